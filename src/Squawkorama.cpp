@@ -1,0 +1,13 @@
+#include <iostream>
+
+#include "parrot.hpp"
+#include "platform/console.hpp"
+
+int main()
+{
+    namespace platform = squawkorama::platform;
+
+    platform::prepare_standard_streams();
+    squawkorama::run(std::cin, std::cout, {platform::pause, platform::clear});
+    return 0;
+}

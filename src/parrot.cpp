@@ -1,0 +1,83 @@
+#include "parrot.hpp"
+
+#include <array>
+#include <istream>
+#include <ostream>
+#include <string_view>
+
+namespace squawkorama {
+namespace {
+
+// clang-format off
+constexpr std::string_view opening_screen =
+    "\n\n                       ss      MADE BY: KELDERWICK\n"
+    "                      ssss\n"
+    "                     ssssss\n"
+    "                    ssssssss\n"
+    "                   sssssssss\n"
+    "                  ssssssssss\n"
+    "                 sssssss sss\n"
+    "                sssssss   ss   q\n"
+    "               sssssss     s qqqq\n"
+    "               ssssss      qqqqqqq\n"
+    "               sssss        qqqqqqq\n"
+    "               ssss          qqqqqqq\n"
+    "               sss            qqqqqqq\n"
+    "           p   ss              qqqqqqq\n"
+    "          pppp s                qqqqqqq\n"
+    "         pppppp                  qqqqqqq\n"
+    "        ppppppp                   qqqqqqq\n"
+    "       pppppppppppppppppppppppqqqqqqqqqqqq\n"
+    "      ppppppppppppppppppppppp qqqqqqqqqqqqq\n"
+    "     ppppppppppppppppppppppp  qqqqqqqqqqqqqq\n"
+    "    ppppppppppppppppppppppp   qqqqqqqqqqqqqqq\n";
+
+constexpr std::string_view title_screen =
+    "\n    SQUAWKORAMA   \n\n"
+    "   WHAT DO YOU WANT TO  \n"
+    "  LEARN THE PARROT TO SAY: ";
+// clang-format on
+
+constexpr std::string_view echo_lead = "   THE PARROT SAYS: ";
+constexpr std::string_view squawk = " BWAAAAAAAAAAK";
+
+// Long enough for 255 characters of the phrase and the terminating zero.
+constexpr std::streamsize phrase_capacity = 256;
+
+constexpr std::chrono::milliseconds opening_pause{1200};
+
+void write(std::ostream& out, std::string_view text)
+{
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+} // namespace
+
+void run(std::istream& in, std::ostream& out, const Console& console)
+{
+    write(out, opening_screen);
+    out.flush(); // the whole picture stays up through the pause, even on a pipe
+    console.pause(opening_pause);
+    console.clear(out);
+
+    write(out, title_screen);
+    out.flush(); // the prompt is up before the read waits for the user
+    std::array<char, phrase_capacity> phrase{};
+    // Stores at most 255 characters; a longer line, or input that ends,
+    // leaves `in` failed, so the acknowledgement below returns at once.
+    in.getline(phrase.data(), phrase_capacity);
+
+    // The phrase ends at its first zero, even if the line went on after one.
+    const std::string_view said(phrase.data());
+    write(out, "\n\n");
+    for (int time = 1; time <= 3; ++time) {
+        write(out, echo_lead);
+        write(out, said);
+        write(out, time < 3 ? "\n" : squawk);
+    }
+
+    out.flush(); // the squawk is heard before the wait for Enter
+    in.get();
+}
+
+} // namespace squawkorama

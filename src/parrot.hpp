@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <iosfwd>
+
+namespace squawkorama {
+
+// What the run needs from the machine beyond its two streams, kept apart so
+// that tests can run it without the real wait and on a stream of their own.
+struct Console {
+    std::function<void(std::chrono::milliseconds)> pause;
+    // Blanks the console that `out` is shown on, if it is shown on one.
+    std::function<void(std::ostream& out)> clear;
+};
+
+// Shows the parrot, learns one line from `in` and says it back three times
+// on `out`, then waits for one more character unless the line read failed.
+void run(std::istream& in, std::ostream& out, const Console& console);
+
+} // namespace squawkorama

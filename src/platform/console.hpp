@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+#include <iosfwd>
+
+// The machine the parrot runs on: one source file per platform implements
+// these, and nothing above this layer knows which one was built.
+namespace squawkorama::platform {
+
+// Called once before anything is written.
+void prepare_standard_streams();
+
+// Waits for at least `duration`.
+void pause(std::chrono::milliseconds duration);
+
+// Blanks the console that standard output is shown on and puts the cursor
+// at its top-left corner; writes nothing when standard output is not a
+// console. `out` is the stream that standard output is written through.
+void clear(std::ostream& out);
+
+} // namespace squawkorama::platform

@@ -1,0 +1,157 @@
+"""The built binary through pipes and files: exact bytes, exit status, and
+whether it waits for Enter at the end."""
+
+import array
+import fcntl
+import os
+import subprocess
+import tempfile
+import termios
+import time
+import unittest
+
+from parrot import NL, OPENING, PAUSE, TITLE, command, echo, read_at_least, start
+from parrot import still_waiting_after_pause, transcript
+
+A255 = b"a" * 255
+NLB = NL.encode()
+
+
+def unread_input(proc) -> int:
+    """How many bytes written to the process's input pipe it has not read."""
+    count = array.array("i", [0])
+    fcntl.ioctl(proc.stdin.fileno(), termios.FIONREAD, count)
+    return count[0]
+
+
+class Lessons(unittest.TestCase):
+    """Input held open after the phrase: after a good read the parrot waits for
+    one more line; after a failed one it ends at once."""
+
+    CASES = [
+        # name, what is typed, what the parrot says, whether it waits
+        ("an ordinary phrase", b"POLLY WANTS A CRACKER" + NLB, b"POLLY WANTS A CRACKER", True),
+        ("an empty line", NLB, b"", True),
+        ("exactly 255 characters", A255 + NLB, A255, True),
+        ("256 characters", A255 + b"b" + NLB, A255, False),
+        ("blanks at both ends", b"  HI THERE  " + NLB, b"  HI THERE  ", True),
+        ("8-bit bytes", b"caf\xc3\xa9 \xff" + NLB, b"caf\xc3\xa9 \xff", True),
+        ("a zero byte", b"AB\0CD" + NLB, b"AB", True),
+    ]
+
+    def test_each_lesson_is_said_three_times(self):
+        for name, typed, said, waits in self.CASES:
+            with self.subTest(name):
+                started = time.monotonic()
+                proc = start()
+                proc.stdin.write(typed)
+                proc.stdin.flush()
+                out = read_at_least(proc.stdout, len(transcript(said)))
+                self.assertEqual(out, transcript(said))
+                if waits:
+                    self.assertTrue(still_waiting_after_pause(proc, started))
+                    proc.stdin.write(NLB)
+                    proc.stdin.flush()
+                self.assertEqual(proc.wait(timeout=30), 0)
+                self.assertEqual(proc.stdout.read(), b"")
+                proc.stdin.close()
+                proc.stdout.close()
+
+
+class EndOfInput(unittest.TestCase):
+    """Input from a file: what came is said, and the run ends without waiting."""
+
+    CASES = [
+        ("an empty file", b"", b""),
+        ("one line and nothing after it", b"HELLO" + NLB, b"HELLO"),
+        ("a last line without its newline", b"HELLO", b"HELLO"),
+        ("a line of 10 MB", b"a" * 10_000_000 + NLB, A255),
+    ]
+
+    def test_input_that_ends_is_said_and_the_run_ends(self):
+        for name, given, said in self.CASES:
+            with self.subTest(name), tempfile.TemporaryFile() as stdin:
+                stdin.write(given)
+                stdin.seek(0)
+                run = subprocess.run(command(), stdin=stdin, capture_output=True, timeout=30)
+                self.assertEqual(run.returncode, 0)
+                self.assertEqual(run.stdout, transcript(said))
+                self.assertEqual(run.stderr, b"")
+
+    def test_output_to_a_file_is_the_same_plain_transcript(self):
+        with tempfile.TemporaryFile() as stdout:
+            run = subprocess.run(command(), input=b"HELLO" + NLB, stdout=stdout, timeout=30)
+            stdout.seek(0)
+            self.assertEqual(run.returncode, 0)
+            self.assertEqual(stdout.read(), transcript(b"HELLO"))
+
+    def test_arguments_change_nothing(self):
+        run = subprocess.run(
+            command("--help", "-x", "what"), input=b"HELLO" + NLB, capture_output=True, timeout=30
+        )
+        self.assertEqual(run.returncode, 0)
+        self.assertEqual(run.stdout, transcript(b"HELLO"))
+
+
+class Pause(unittest.TestCase):
+    def test_the_opening_screen_is_shown_through_the_pause_and_nothing_is_read(self):
+        started = time.monotonic()
+        proc = start()
+        typed_ahead = b"EARLY" + NLB + NLB
+        proc.stdin.write(typed_ahead)
+        proc.stdin.flush()
+
+        opening = read_at_least(proc.stdout, len(OPENING))
+        self.assertEqual(opening, OPENING, "the title came without a pause")
+        self.assertEqual(unread_input(proc), len(typed_ahead))
+
+        title = read_at_least(proc.stdout, len(TITLE))
+        self.assertGreaterEqual(time.monotonic() - started, PAUSE)
+        self.assertEqual(title, TITLE)
+        proc.stdin.close()
+        self.assertEqual(proc.stdout.read(), echo(b"EARLY"))
+        self.assertEqual(proc.wait(timeout=30), 0)
+
+
+class BrokenStreams(unittest.TestCase):
+    """Failed writes are shrugged off: the reads and the exit status stay."""
+
+    def test_a_reader_that_goes_away_does_not_kill_the_run(self):
+        read_end, write_end = os.pipe()
+        proc = start(stdout=write_end)
+        os.close(write_end)
+        os.close(read_end)
+        proc.stdin.write(b"HELLO" + NLB + NLB)
+        proc.stdin.close()
+        self.assertEqual(proc.wait(timeout=30), 0)
+
+    def test_a_full_disk_still_waits_for_enter(self):
+        started = time.monotonic()
+        with open("/dev/full", "wb") as full:
+            proc = start(stdout=full)
+        proc.stdin.write(b"HELLO" + NLB)
+        proc.stdin.flush()
+        self.assertTrue(still_waiting_after_pause(proc, started))
+        proc.stdin.write(NLB)
+        proc.stdin.close()
+        self.assertEqual(proc.wait(timeout=30), 0)
+
+    def test_closed_stdout_still_waits_for_enter(self):
+        started = time.monotonic()
+        proc = start(stdout=None, preexec_fn=lambda: os.close(1))
+        proc.stdin.write(b"HELLO" + NLB)
+        proc.stdin.flush()
+        self.assertTrue(still_waiting_after_pause(proc, started))
+        proc.stdin.write(NLB)
+        proc.stdin.close()
+        self.assertEqual(proc.wait(timeout=30), 0)
+
+    def test_closed_stdin_is_an_empty_one(self):
+        proc = start(stdin=None, preexec_fn=lambda: os.close(0))
+        out, _ = proc.communicate(timeout=30)
+        self.assertEqual(proc.returncode, 0)
+        self.assertEqual(out, transcript(b""))
+
+
+if __name__ == "__main__":
+    unittest.main()

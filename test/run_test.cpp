@@ -1,0 +1,154 @@
+// The run sequence in-process: real texts and the real bounded read, with a
+// pause that does not wait and a clear that leaves a mark in the output.
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "parrot.hpp"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string clear_mark = "<clear>";
+const std::string title_screen = "\n    SQUAWKORAMA   \n\n"
+                                 "   WHAT DO YOU WANT TO  \n"
+                                 "  LEARN THE PARROT TO SAY: ";
+
+std::string golden_opening_screen()
+{
+    std::ifstream file(GOLDEN_DIR "/opening-screen.txt", std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+std::string echo_of(const std::string& said)
+{
+    return "\n\n   THE PARROT SAYS: " + said + "\n" + "   THE PARROT SAYS: " + said +
+           "\n" + "   THE PARROT SAYS: " + said + " BWAAAAAAAAAAK";
+}
+
+struct Outcome {
+    std::string output;
+    bool acknowledged = false; // the final read took a character
+    std::string unread;
+};
+
+Outcome run_with(const std::string& input)
+{
+    std::istringstream in(input);
+    std::ostringstream out;
+    squawkorama::run(in, out,
+                     {[](std::chrono::milliseconds) {},
+                      [](std::ostream& shown) { shown << clear_mark; }});
+    Outcome outcome{out.str(), in.gcount() == 1, {}};
+    in.clear();
+    outcome.unread.assign(std::istreambuf_iterator<char>(in), {});
+    return outcome;
+}
+
+// Keeps what is written until the stream is flushed, as a buffer in front of a
+// pipe does, so a test sees only what a reader of the pipe would.
+class HeldUntilFlushed : public std::stringbuf {
+public:
+    std::string shown;
+
+protected:
+    int sync() override
+    {
+        shown += str();
+        str({});
+        return 0;
+    }
+};
+
+struct Lesson {
+    const char* name;
+    std::string input;
+    std::string said;
+    bool acknowledged;
+    std::string unread;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Lesson& lesson, std::ostream* os)
+{
+    *os << lesson.name;
+}
+
+class RunSequence : public testing::TestWithParam<Lesson> {};
+
+TEST_P(RunSequence, SaysWhatWasStoredThreeTimesAndWaitsOnlyAfterAGoodRead)
+{
+    const Lesson& lesson = GetParam();
+    const Outcome outcome = run_with(lesson.input);
+
+    EXPECT_EQ(outcome.output,
+              golden_opening_screen() + clear_mark + title_screen + echo_of(lesson.said));
+    EXPECT_EQ(outcome.acknowledged, lesson.acknowledged);
+    EXPECT_EQ(outcome.unread, lesson.unread);
+}
+
+const std::string a255(255, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Lessons, RunSequence,
+    testing::Values(
+        Lesson{"AnOrdinaryPhrase", "POLLY WANTS A CRACKER\n\nnext", "POLLY WANTS A CRACKER",
+               true, "next"},
+        Lesson{"AnEmptyLine", "\n\nnext", "", true, "next"},
+        Lesson{"Exactly255Characters", a255 + "\n\nnext", a255, true, "next"},
+        Lesson{"256CharactersKeepTheFirst255AndDoNotWait", a255 + "b\n\nnext", a255, false,
+               "b\n\nnext"},
+        Lesson{"AMuchLongerLineLeavesTheRestUnread", a255 + std::string(1000, 'b') + "\n",
+               a255, false, std::string(1000, 'b') + "\n"},
+        Lesson{"InputEndingBeforeANewline", "HELLO", "HELLO", false, ""},
+        Lesson{"InputEndingAtOnce", "", "", false, ""},
+        Lesson{"OneLineAndThenTheEnd", "HELLO\n", "HELLO", false, ""},
+        Lesson{"BlanksAtBothEndsAreKept", "  HELLO  \n\n", "  HELLO  ", true, ""},
+        Lesson{"TabsCarriageReturnsAnd8BitBytesAreKept", "\tcaf\xc3\xa9\xff\r\n\n",
+               "\tcaf\xc3\xa9\xff\r", true, ""},
+        Lesson{"AZeroCutsTheEcho", "AB\0CD\n\nnext"s, "AB", true, "next"},
+        Lesson{"AZeroCountsTowardsThe255", "\0"s + std::string(254, 'a') + "b\n\n", "",
+               false, "b\n\n"}),
+    [](const testing::TestParamInfo<Lesson>& lesson) { return lesson.param.name; });
+
+TEST(OpeningScreen, IsWholeAndFlushedWhenThePauseStartsAndNothingIsReadBeforeItEnds)
+{
+    std::istringstream in("HELLO\n\n");
+    HeldUntilFlushed console;
+    std::ostream out(&console);
+    std::string shown_at_pause;
+    std::streampos read_at_pause = -1;
+    std::chrono::milliseconds paused{};
+
+    squawkorama::run(in, out,
+                     {[&](std::chrono::milliseconds duration) {
+                          paused = duration;
+                          shown_at_pause = console.shown;
+                          read_at_pause = in.tellg();
+                      },
+                      [](std::ostream&) {}});
+
+    EXPECT_EQ(shown_at_pause, golden_opening_screen());
+    EXPECT_EQ(read_at_pause, std::streampos(0));
+    EXPECT_EQ(paused, std::chrono::milliseconds(1200));
+}
+
+TEST(FailedWrites, ChangeNeitherTheReadsNorTheWait)
+{
+    std::istringstream in("HELLO\nX");
+    std::ostream out(nullptr); // every write fails
+    bool cleared = false;
+
+    squawkorama::run(in, out,
+                     {[](std::chrono::milliseconds) {}, [&](std::ostream&) { cleared = true; }});
+
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(in.gcount(), 1) << "the acknowledgement should still take a character";
+}
+
+} // namespace
