@@ -41,9 +41,8 @@ class Lessons(unittest.TestCase):
 
     def test_each_lesson_is_said_three_times(self):
         for name, typed, said, waits in self.CASES:
-            with self.subTest(name):
+            with self.subTest(name), start() as proc:
                 started = time.monotonic()
-                proc = start()
                 proc.stdin.write(typed)
                 proc.stdin.flush()
                 out = read_at_least(proc.stdout, len(transcript(said)))
@@ -54,8 +53,6 @@ class Lessons(unittest.TestCase):
                     proc.stdin.flush()
                 self.assertEqual(proc.wait(timeout=30), 0)
                 self.assertEqual(proc.stdout.read(), b"")
-                proc.stdin.close()
-                proc.stdout.close()
 
 
 class EndOfInput(unittest.TestCase):
@@ -96,61 +93,63 @@ class EndOfInput(unittest.TestCase):
 class Pause(unittest.TestCase):
     def test_the_opening_screen_is_shown_through_the_pause_and_nothing_is_read(self):
         started = time.monotonic()
-        proc = start()
-        typed_ahead = b"EARLY" + NLB + NLB
-        proc.stdin.write(typed_ahead)
-        proc.stdin.flush()
+        with start() as proc:
+            typed_ahead = b"EARLY" + NLB + NLB
+            proc.stdin.write(typed_ahead)
+            proc.stdin.flush()
 
-        opening = read_at_least(proc.stdout, len(OPENING))
-        self.assertEqual(opening, OPENING, "the title came without a pause")
-        self.assertEqual(unread_input(proc), len(typed_ahead))
+            opening = read_at_least(proc.stdout, len(OPENING))
+            self.assertEqual(opening, OPENING, "the title came without a pause")
+            self.assertEqual(unread_input(proc), len(typed_ahead))
 
-        title = read_at_least(proc.stdout, len(TITLE))
-        self.assertGreaterEqual(time.monotonic() - started, PAUSE)
-        self.assertEqual(title, TITLE)
-        proc.stdin.close()
-        self.assertEqual(proc.stdout.read(), echo(b"EARLY"))
-        self.assertEqual(proc.wait(timeout=30), 0)
+            first_after_pause = read_at_least(proc.stdout, 1)
+            self.assertGreaterEqual(time.monotonic() - started, PAUSE)
+            self.assertEqual(first_after_pause + proc.stdout.read(), TITLE + echo(b"EARLY"))
+            self.assertEqual(proc.wait(timeout=30), 0)
+
+
+def full_disk():
+    return {"stdout": open("/dev/full", "wb")}
+
+
+def closed_stdout():
+    return {"stdout": None, "preexec_fn": lambda: os.close(1)}
+
+
+def reader_gone():
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    return {"stdout": os.fdopen(write_end, "wb")}
 
 
 class BrokenStreams(unittest.TestCase):
     """Failed writes are shrugged off: the reads and the exit status stay."""
 
-    def test_a_reader_that_goes_away_does_not_kill_the_run(self):
-        read_end, write_end = os.pipe()
-        proc = start(stdout=write_end)
-        os.close(write_end)
-        os.close(read_end)
-        proc.stdin.write(b"HELLO" + NLB + NLB)
-        proc.stdin.close()
-        self.assertEqual(proc.wait(timeout=30), 0)
+    BROKEN_STDOUTS = [
+        ("a full disk", full_disk),
+        ("a closed stdout", closed_stdout),
+        ("a reader that has gone away", reader_gone),
+    ]
 
-    def test_a_full_disk_still_waits_for_enter(self):
-        started = time.monotonic()
-        with open("/dev/full", "wb") as full:
-            proc = start(stdout=full)
-        proc.stdin.write(b"HELLO" + NLB)
-        proc.stdin.flush()
-        self.assertTrue(still_waiting_after_pause(proc, started))
-        proc.stdin.write(NLB)
-        proc.stdin.close()
-        self.assertEqual(proc.wait(timeout=30), 0)
-
-    def test_closed_stdout_still_waits_for_enter(self):
-        started = time.monotonic()
-        proc = start(stdout=None, preexec_fn=lambda: os.close(1))
-        proc.stdin.write(b"HELLO" + NLB)
-        proc.stdin.flush()
-        self.assertTrue(still_waiting_after_pause(proc, started))
-        proc.stdin.write(NLB)
-        proc.stdin.close()
-        self.assertEqual(proc.wait(timeout=30), 0)
+    def test_a_broken_stdout_changes_neither_the_wait_nor_the_status(self):
+        for name, broken_stdout in self.BROKEN_STDOUTS:
+            with self.subTest(name):
+                started = time.monotonic()
+                streams = broken_stdout()
+                with start(**streams) as proc:
+                    if streams["stdout"]:
+                        streams["stdout"].close()
+                    proc.stdin.write(b"HELLO" + NLB)
+                    proc.stdin.flush()
+                    self.assertTrue(still_waiting_after_pause(proc, started))
+                    proc.stdin.write(NLB)
+                    proc.stdin.flush()
+                    self.assertEqual(proc.wait(timeout=30), 0)
 
     def test_closed_stdin_is_an_empty_one(self):
-        proc = start(stdin=None, preexec_fn=lambda: os.close(0))
-        out, _ = proc.communicate(timeout=30)
-        self.assertEqual(proc.returncode, 0)
-        self.assertEqual(out, transcript(b""))
+        with start(stdin=None, preexec_fn=lambda: os.close(0)) as proc:
+            self.assertEqual(proc.stdout.read(), transcript(b""))
+            self.assertEqual(proc.wait(timeout=30), 0)
 
 
 if __name__ == "__main__":
