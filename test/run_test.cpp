@@ -27,8 +27,8 @@ std::string golden_opening_screen()
 
 std::string echo_of(const std::string& said)
 {
-    return "\n\n   THE PARROT SAYS: " + said + "\n" + "   THE PARROT SAYS: " + said +
-           "\n" + "   THE PARROT SAYS: " + said + " BWAAAAAAAAAAK";
+    return "\n\n   THE PARROT SAYS: " + said + "\n" + "   THE PARROT SAYS: " + said + "\n" +
+           "   THE PARROT SAYS: " + said + " BWAAAAAAAAAAK";
 }
 
 struct Outcome {
@@ -41,9 +41,9 @@ Outcome run_with(const std::string& input)
 {
     std::istringstream in(input);
     std::ostringstream out;
-    squawkorama::run(in, out,
-                     {[](std::chrono::milliseconds) {},
-                      [](std::ostream& shown) { shown << clear_mark; }});
+    squawkorama::run(
+        in, out,
+        {[](std::chrono::milliseconds) {}, [](std::ostream& shown) { shown << clear_mark; }});
     Outcome outcome{out.str(), in.gcount() == 1, {}};
     in.clear();
     outcome.unread.assign(std::istreambuf_iterator<char>(in), {});
@@ -53,10 +53,10 @@ Outcome run_with(const std::string& input)
 // Keeps what is written until the stream is flushed, as a buffer in front of a
 // pipe does, so a test sees only what a reader of the pipe would.
 class HeldUntilFlushed : public std::stringbuf {
-public:
+  public:
     std::string shown;
 
-protected:
+  protected:
     int sync() override
     {
         shown += str();
@@ -93,28 +93,28 @@ TEST_P(RunSequence, SaysWhatWasStoredThreeTimesAndWaitsOnlyAfterAGoodRead)
 }
 
 const std::string a255(255, 'a');
+const std::string b1000(1000, 'b');
 
-INSTANTIATE_TEST_SUITE_P(
-    Lessons, RunSequence,
-    testing::Values(
-        Lesson{"AnOrdinaryPhrase", "POLLY WANTS A CRACKER\n\nnext", "POLLY WANTS A CRACKER",
-               true, "next"},
-        Lesson{"AnEmptyLine", "\n\nnext", "", true, "next"},
-        Lesson{"Exactly255Characters", a255 + "\n\nnext", a255, true, "next"},
-        Lesson{"256CharactersKeepTheFirst255AndDoNotWait", a255 + "b\n\nnext", a255, false,
-               "b\n\nnext"},
-        Lesson{"AMuchLongerLineLeavesTheRestUnread", a255 + std::string(1000, 'b') + "\n",
-               a255, false, std::string(1000, 'b') + "\n"},
-        Lesson{"InputEndingBeforeANewline", "HELLO", "HELLO", false, ""},
-        Lesson{"InputEndingAtOnce", "", "", false, ""},
-        Lesson{"OneLineAndThenTheEnd", "HELLO\n", "HELLO", false, ""},
-        Lesson{"BlanksAtBothEndsAreKept", "  HELLO  \n\n", "  HELLO  ", true, ""},
-        Lesson{"TabsCarriageReturnsAnd8BitBytesAreKept", "\tcaf\xc3\xa9\xff\r\n\n",
-               "\tcaf\xc3\xa9\xff\r", true, ""},
-        Lesson{"AZeroCutsTheEcho", "AB\0CD\n\nnext"s, "AB", true, "next"},
-        Lesson{"AZeroCountsTowardsThe255", "\0"s + std::string(254, 'a') + "b\n\n", "",
-               false, "b\n\n"}),
-    [](const testing::TestParamInfo<Lesson>& lesson) { return lesson.param.name; });
+const Lesson lessons[] = {
+    // name, input, what is said, whether the last read took a character, what stays unread
+    {"AnOrdinaryPhrase", "POLLY\n\nnext", "POLLY", true, "next"},
+    {"AnEmptyLine", "\n\nnext", "", true, "next"},
+    {"Exactly255Characters", a255 + "\n\nnext", a255, true, "next"},
+    {"256CharactersKeepTheFirst255AndDoNotWait", a255 + "b\n\nnext", a255, false, "b\n\nnext"},
+    {"AMuchLongerLineLeavesTheRestUnread", a255 + b1000 + "\n", a255, false, b1000 + "\n"},
+    {"InputEndingBeforeANewline", "HELLO", "HELLO", false, ""},
+    {"InputEndingAtOnce", "", "", false, ""},
+    {"OneLineAndThenTheEnd", "HELLO\n", "HELLO", false, ""},
+    {"BlanksAtBothEndsAreKept", "  HELLO  \n\n", "  HELLO  ", true, ""},
+    {"TabsReturnsAnd8BitBytesAreKept", "\tcaf\xc3\xa9\xff\r\n\n", "\tcaf\xc3\xa9\xff\r", true, ""},
+    {"AZeroCutsTheEcho", "AB\0CD\n\nnext"s, "AB", true, "next"},
+    {"AZeroCountsTowardsThe255", "\0"s + std::string(254, 'a') + "b\n\n", "", false, "b\n\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lessons, RunSequence, testing::ValuesIn(lessons),
+                         [](const testing::TestParamInfo<Lesson>& lesson) {
+                             return lesson.param.name;
+                         });
 
 TEST(OpeningScreen, IsWholeAndFlushedWhenThePauseStartsAndNothingIsReadBeforeItEnds)
 {

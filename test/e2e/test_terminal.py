@@ -24,14 +24,18 @@ class Pane:
 
     def __init__(self, argv, env=None):
         self.socket = f"squawkorama-test-{os.getpid()}-{time.monotonic_ns()}"
-        self.config = tempfile.NamedTemporaryFile("w", suffix=".conf")
-        # The pane stays after the program ends, so that its status can be read.
-        self.config.write("set -g remain-on-exit on\n")
-        self.config.flush()
+        self.files = tempfile.TemporaryDirectory()
+        config = os.path.join(self.files.name, "tmux.conf")
+        self.status_file = os.path.join(self.files.name, "status")
+        with open(config, "w") as file:
+            # The pane stays after the program ends, so its last screen can be read.
+            file.write("set -g remain-on-exit on\nset -g default-shell /bin/sh\n")
         launch = shlex.join(argv)
         if env:
             launch = "env " + shlex.join(env) + " " + launch
-        self.tmux("-f", self.config.name, "new-session", "-d", "-x", "80", "-y", "24", launch)
+        # The shell, not tmux, reaps the program and records how it ended.
+        launch += f"; echo $? > {shlex.quote(self.status_file)}"
+        self.tmux("-f", config, "new-session", "-d", "-x", "80", "-y", "24", launch)
 
     def tmux(self, *args) -> str:
         return subprocess.run(
@@ -40,7 +44,7 @@ class Pane:
 
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
-        self.config.close()
+        self.files.cleanup()
 
     def rows(self) -> list:
         """The screen's rows as shown, blanks written at their ends kept."""
@@ -53,12 +57,17 @@ class Pane:
         x, y = self.tmux("display", "-p", "#{cursor_x} #{cursor_y}").split()
         return int(x), int(y)
 
-    def has_ended(self) -> bool:
-        return self.tmux("display", "-p", "#{pane_dead}").strip() == "1"
+    def ended_with(self) -> str:
+        """The program's exit status once it has ended, else an empty string."""
+        try:
+            with open(self.status_file) as file:
+                return file.read().strip()
+        except FileNotFoundError:
+            return ""
 
     def exit_status(self) -> int:
-        self.wait_for(self.has_ended)
-        return int(self.tmux("display", "-p", "#{pane_dead_status}"))
+        """Waits for the program to end; a signal N gives 128 + N."""
+        return int(self.wait_for(self.ended_with))
 
     def type(self, text: str):
         self.tmux("send-keys", "-l", text)
@@ -105,7 +114,7 @@ class Terminal(unittest.TestCase):
         )
 
         time.sleep(0.5)
-        self.assertFalse(pane.has_ended(), "the parrot did not wait for Enter")
+        self.assertEqual(pane.ended_with(), "", "the parrot did not wait for Enter")
         pane.press_enter()
         self.assertEqual(pane.exit_status(), 0)
 

@@ -1,0 +1,30 @@
+// One whole run in-process, without the pause: the cost of the texts, the
+// bounded read and the echo, for phrases of a few lengths.
+
+#include <chrono>
+#include <sstream>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "parrot.hpp"
+
+namespace {
+
+void WholeRunWithoutThePause(benchmark::State& state)
+{
+    const std::string input = std::string(static_cast<std::size_t>(state.range(0)), 'a') + "\n\n";
+    const squawkorama::Console console{[](std::chrono::milliseconds) {}, [](std::ostream&) {}};
+    for (auto _ : state) {
+        std::istringstream in(input);
+        std::ostringstream out;
+        squawkorama::run(in, out, console);
+        benchmark::DoNotOptimize(out.str().size());
+    }
+}
+// An empty line, an ordinary phrase, the longest kept, and a line far too long.
+BENCHMARK(WholeRunWithoutThePause)->Arg(0)->Arg(21)->Arg(255)->Arg(10000);
+
+} // namespace
+
+BENCHMARK_MAIN();
