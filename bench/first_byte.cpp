@@ -64,12 +64,13 @@ long first_byte_micros(char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
+    const int runs = argc < 3 ? 0 : std::atoi(argv[1]);
+    if (runs < 1) {
         std::fprintf(stderr, "usage: first_byte RUNS PROGRAM [ARG...]\n");
         return 2;
     }
-    const int runs = std::atoi(argv[1]);
     std::vector<long> micros;
+    micros.reserve(static_cast<std::size_t>(runs));
     for (int run = 0; run < runs; ++run) {
         micros.push_back(first_byte_micros(argv + 2));
     }

@@ -11,7 +11,33 @@ cmake --workflow --preset ci
 step "clang with AddressSanitizer and UndefinedBehaviorSanitizer: the same tests"
 cmake --workflow --preset sanitize
 
+step "valgrind memcheck: the pipe tests on a dynamically linked build"
+cmake --preset dev >/dev/null
+cmake --build --preset dev
+(
+    cd test/e2e
+    SQUAWKORAMA=../../build/dev/squawkorama \
+    SQUAWKORAMA_LAUNCHER="valgrind --quiet --error-exitcode=99 --leak-check=full
+        --errors-for-leak-kinds=definite,indirect --log-fd=2" \
+    PYTHONDONTWRITEBYTECODE=1 python3 -m unittest test_pipes
+)
+
+step "libFuzzer against a model of the line read, ${FUZZ_SECONDS:=60} s"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+mkdir -p build/fuzz/corpus
+build/fuzz/fuzz/run_fuzzer build/fuzz/corpus fuzz/corpus \
+    -max_total_time="$FUZZ_SECONDS" -artifact_prefix=build/fuzz/ -print_final_stats=1
+
+step "clang-tidy"
+cmake --preset bench >/dev/null
+for build in ci bench fuzz; do
+    # Each build's own sources, as its compilation database lists them.
+    python3 -c 'import json, sys; print("\n".join(sorted({e["file"] for e in json.load(open(sys.argv[1]))})))' \
+        "build/$build/compile_commands.json" | xargs clang-tidy -p "build/$build" --quiet
+done
+
 step "formatting"
-clang-format --dry-run --Werror src/*.cpp src/*.hpp src/platform/* test/*.cpp bench/*.cpp
+clang-format --dry-run --Werror src/*.cpp src/*.hpp src/platform/* test/*.cpp bench/*.cpp fuzz/*.cpp
 
 step "all tests passed"
