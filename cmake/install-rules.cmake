@@ -1,8 +1,13 @@
-include(GNUInstallDirs)
-
-install(TARGETS squawkorama RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-install(FILES docs/squawkorama.6 DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
-install(FILES docs/copyright DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+if(WIN32)
+    # A folder to unpack anywhere: the program with its README and licence.
+    install(TARGETS squawkorama RUNTIME DESTINATION .)
+    install(FILES README.md LICENSE DESTINATION .)
+else()
+    include(GNUInstallDirs)
+    install(TARGETS squawkorama RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+    install(FILES docs/squawkorama.6 DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+    install(FILES docs/copyright DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+endif()
 
 # Packages: a .deb (the deb preset installs into /usr/games, as Debian's games
 # do) and a .zip of the Windows build.

@@ -11,6 +11,13 @@ cmake --workflow --preset ci
 step "clang with AddressSanitizer and UndefinedBehaviorSanitizer: the same tests"
 cmake --workflow --preset sanitize
 
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then
+    step "squawkorama.exe cross-built with MinGW-w64: pipe tests under Wine, zip"
+    cmake --workflow --preset mingw
+else
+    step "SKIPPED: squawkorama.exe for Windows (needs g++-mingw-w64-x86-64-posix and wine)"
+fi
+
 step "valgrind memcheck: the pipe tests on a dynamically linked build"
 cmake --preset dev >/dev/null
 cmake --build --preset dev
