@@ -20,17 +20,17 @@ hyperfine --style basic --warmup 2 --runs 20 --export-json "$work/runs.json" \
     --command-name floor "sleep 1.2 <$work/input | cat >/dev/null" >&2
 
 first_byte=$("$tools/first_byte" 200 "$parrot")
-echo_first_byte=$("$tools/first_byte" 200 /bin/echo squawk)
+floor_first_byte=$("$tools/first_byte" 200 "$tools/one_byte")
 instructions=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$parrot" \
     <"$work/input" 2>&1 >/dev/null | sed -n 's/.*Collected : //p')
 peak_kib=$( { /usr/bin/time -f %M "$parrot" <"$work/input" >/dev/null; } 2>&1)
 "$tools/run_benchmark" --benchmark_min_time=0.2 --benchmark_format=json \
     >"$work/inprocess.json" 2>/dev/null
 
-python3 - "$work" "$first_byte" "$echo_first_byte" "$instructions" "$peak_kib" <<'PY'
+python3 - "$work" "$first_byte" "$floor_first_byte" "$instructions" "$peak_kib" <<'PY'
 import json, pathlib, sys
 
-work, first_byte, echo_first_byte, instructions, peak_kib = sys.argv[1:]
+work, first_byte, floor_first_byte, instructions, peak_kib = sys.argv[1:]
 runs = {r["command"]: r for r in json.loads(pathlib.Path(work, "runs.json").read_text())["results"]}
 parrot, floor = runs["parrot"]["mean"], runs["floor"]["mean"]
 overhead = parrot - floor
@@ -41,7 +41,7 @@ print("|---|---|---|")
 print(f"| Whole run through a pipe (mean of 20) | {parrot*1e3:.1f} ms against {floor*1e3:.1f} ms "
       f"for `sleep 1.2`: {overhead*1e3:+.1f} ms, {overhead/floor*100:+.2f} % | within 1 % |")
 print(f"| Time to the first byte | {first_byte} | within 2 ms |")
-print(f"| The same for `/bin/echo`, for scale | {echo_first_byte} | |")
+print(f"| The same for a program that only writes one byte | {floor_first_byte} | |")
 print(f"| Instructions per whole run (callgrind) | {int(instructions):,} | under 2.5 million |")
 print(f"| Peak resident memory | {int(peak_kib)} KiB | under 4 MiB |")
 for b in inprocess:
