@@ -8,6 +8,8 @@
 namespace squawkorama {
 namespace {
 
+using namespace std::string_view_literals;
+
 // clang-format off
 constexpr std::string_view opening_screen =
     "\n\n                       ss      MADE BY: KELDERWICK\n"
@@ -70,10 +72,10 @@ void run(std::istream& in, std::ostream& out, const Console& console)
     // The phrase ends at its first zero, even if the line went on after one.
     const std::string_view said(phrase.data());
     write(out, "\n\n");
-    for (int time = 1; time <= 3; ++time) {
+    for (const std::string_view ending : {"\n"sv, "\n"sv, squawk}) {
         write(out, echo_lead);
         write(out, said);
-        write(out, time < 3 ? "\n" : squawk);
+        write(out, ending);
     }
 
     out.flush(); // the squawk is heard before the wait for Enter
