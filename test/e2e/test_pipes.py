@@ -4,13 +4,14 @@ whether it waits for Enter at the end."""
 import array
 import fcntl
 import os
+import signal
 import subprocess
 import tempfile
 import termios
 import time
 import unittest
 
-from parrot import NL, OPENING, PAUSE, TITLE, command, echo, read_at_least, start
+from parrot import LAUNCHER, NL, OPENING, PAUSE, TITLE, command, echo, read_at_least, start
 from parrot import still_waiting_after_pause, transcript
 
 A255 = b"a" * 255
@@ -105,6 +106,20 @@ class Pause(unittest.TestCase):
             first_after_pause = read_at_least(proc.stdout, 1)
             self.assertGreaterEqual(time.monotonic() - started, PAUSE)
             self.assertEqual(first_after_pause + proc.stdout.read(), TITLE + echo(b"EARLY"))
+            self.assertEqual(proc.wait(timeout=30), 0)
+
+
+    @unittest.skipIf(LAUNCHER, "signals would reach the emulator, not the program")
+    def test_signals_the_program_ignores_do_not_shorten_the_pause(self):
+        started = time.monotonic()
+        with start() as proc:
+            read_at_least(proc.stdout, len(OPENING))
+            for signal_number in (signal.SIGWINCH, signal.SIGPIPE, signal.SIGCHLD):
+                os.kill(proc.pid, signal_number)
+            read_at_least(proc.stdout, 1)
+            self.assertGreaterEqual(time.monotonic() - started, PAUSE)
+            proc.stdin.close()
+            proc.stdout.read()
             self.assertEqual(proc.wait(timeout=30), 0)
 
 

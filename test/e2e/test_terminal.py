@@ -8,14 +8,11 @@ import tempfile
 import time
 import unittest
 
-from parrot import command
+from parrot import OPENING, TITLE, command
 
-OPENING_ROWS = ["", ""] + [
-    row for row in open(os.path.join(os.path.dirname(__file__), "../golden/opening-screen.txt"))
-    .read()
-    .split("\n")[2:-1]
-]
-TITLE_ROWS = ["", "    SQUAWKORAMA   ", "", "   WHAT DO YOU WANT TO  ", "  LEARN THE PARROT TO SAY: "]
+# The rows of each screen as capture-pane shows them, down to the last written.
+OPENING_ROWS = OPENING.decode().split("\n")[:-1]
+TITLE_ROWS = TITLE.decode().split("\n")
 PROMPT_END = (len(TITLE_ROWS[-1]), len(TITLE_ROWS) - 1)
 
 
