@@ -3,38 +3,18 @@
 // 255 characters stored, the newline taken but not stored, and one more
 // character read only after a good line.
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
-#include "parrot.hpp"
+#include "in_process.hpp"
 
 namespace {
 
-struct Outcome {
-    std::string output;
-    bool acknowledged;
-    std::string unread;
-};
-
 Outcome run_on(const std::string& input)
 {
-    std::istringstream in(input);
-    std::ostringstream out;
-    squawkorama::run(in, out, {[](std::chrono::milliseconds) {}, [](std::ostream&) {}});
-    Outcome outcome{out.str(), in.gcount() == 1, {}};
-    in.clear();
-    outcome.unread.assign(std::istreambuf_iterator<char>(in), {});
-    return outcome;
-}
-
-std::string echo_of(const std::string& said)
-{
-    const std::string lead = "   THE PARROT SAYS: ";
-    return "\n\n" + lead + said + "\n" + lead + said + "\n" + lead + said + " BWAAAAAAAAAAK";
+    return run_in_process(input, [](std::ostream&) {});
 }
 
 Outcome model(const std::string& input)

@@ -45,6 +45,6 @@ for build in ci bench fuzz; do
 done
 
 step "formatting"
-clang-format --dry-run --Werror src/*.cpp src/*.hpp src/platform/* test/*.cpp bench/*.cpp fuzz/*.cpp
+clang-format --dry-run --Werror src/*.cpp src/*.hpp src/platform/* test/*.cpp test/*.hpp bench/*.cpp fuzz/*.cpp
 
 step "all tests passed"

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "in_process.hpp"
 #include "parrot.hpp"
 
 namespace {
@@ -25,29 +26,9 @@ std::string golden_opening_screen()
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
-std::string echo_of(const std::string& said)
-{
-    return "\n\n   THE PARROT SAYS: " + said + "\n" + "   THE PARROT SAYS: " + said + "\n" +
-           "   THE PARROT SAYS: " + said + " BWAAAAAAAAAAK";
-}
-
-struct Outcome {
-    std::string output;
-    bool acknowledged = false; // the final read took a character
-    std::string unread;
-};
-
 Outcome run_with(const std::string& input)
 {
-    std::istringstream in(input);
-    std::ostringstream out;
-    squawkorama::run(
-        in, out,
-        {[](std::chrono::milliseconds) {}, [](std::ostream& shown) { shown << clear_mark; }});
-    Outcome outcome{out.str(), in.gcount() == 1, {}};
-    in.clear();
-    outcome.unread.assign(std::istreambuf_iterator<char>(in), {});
-    return outcome;
+    return run_in_process(input, [](std::ostream& shown) { shown << clear_mark; });
 }
 
 // Keeps what is written until the stream is flushed, as a buffer in front of a

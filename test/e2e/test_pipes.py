@@ -108,7 +108,6 @@ class Pause(unittest.TestCase):
             self.assertEqual(first_after_pause + proc.stdout.read(), TITLE + echo(b"EARLY"))
             self.assertEqual(proc.wait(timeout=30), 0)
 
-
     @unittest.skipIf(LAUNCHER, "signals would reach the emulator, not the program")
     def test_signals_the_program_ignores_do_not_shorten_the_pause(self):
         started = time.monotonic()

@@ -1,0 +1,36 @@
+#pragma once
+
+// The run in-process on a string of input, without the real pause, and what
+// it wrote and read; shared by the unit tests and the fuzzer.
+
+#include <chrono>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "parrot.hpp"
+
+struct Outcome {
+    std::string output;
+    bool acknowledged = false; // the final read took a character
+    std::string unread;
+};
+
+inline Outcome run_in_process(const std::string& input,
+                              const std::function<void(std::ostream&)>& clear)
+{
+    std::istringstream in(input);
+    std::ostringstream out;
+    squawkorama::run(in, out, {[](std::chrono::milliseconds) {}, clear});
+    Outcome outcome{out.str(), in.gcount() == 1, {}};
+    in.clear();
+    outcome.unread.assign(std::istreambuf_iterator<char>(in), {});
+    return outcome;
+}
+
+// The three echo lines for a phrase, as they should be written.
+inline std::string echo_of(const std::string& said)
+{
+    const std::string lead = "   THE PARROT SAYS: ";
+    return "\n\n" + lead + said + "\n" + lead + said + "\n" + lead + said + " BWAAAAAAAAAAK";
+}
