@@ -8,6 +8,7 @@ int main()
     namespace platform = squawkorama::platform;
 
     platform::prepare_standard_streams();
-    squawkorama::run(std::cin, std::cout, {platform::pause, platform::clear});
+    squawkorama::run(std::cin, std::cout,
+                     {platform::pause, platform::clear, platform::input_is_console()});
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <string_view>
 
@@ -53,6 +54,12 @@ void write(std::ostream& out, std::string_view text)
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
+void drop_rest_of_line(std::istream& in)
+{
+    in.clear();
+    in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+}
+
 } // namespace
 
 void run(std::istream& in, std::ostream& out, const Console& console)
@@ -68,6 +75,7 @@ void run(std::istream& in, std::ostream& out, const Console& console)
     // Stores at most 255 characters; a longer line, or input that ends,
     // leaves `in` failed, so the acknowledgement below returns at once.
     in.getline(phrase.data(), phrase_capacity);
+    const bool line_cut_short = in.fail() && !in.eof();
 
     // The phrase ends at its first zero, even if the line went on after one.
     const std::string_view said(phrase.data());
@@ -79,7 +87,16 @@ void run(std::istream& in, std::ostream& out, const Console& console)
     }
 
     out.flush(); // the squawk is heard before the wait for Enter
-    in.get();
+    const auto acknowledgement = in.get();
+
+    // Left on a console, the rest of the line would be run by the shell. A
+    // pipe or a file keeps it for whoever reads after the parrot.
+    const bool line_left_open =
+        line_cut_short ||
+        (in.good() && acknowledgement != std::istream::traits_type::to_int_type('\n'));
+    if (console.input_is_console && line_left_open) {
+        drop_rest_of_line(in);
+    }
 }
 
 } // namespace squawkorama

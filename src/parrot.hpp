@@ -12,10 +12,14 @@ struct Console {
     std::function<void(std::chrono::milliseconds)> pause;
     // Blanks the console that `out` is shown on, if it is shown on one.
     std::function<void(std::ostream& out)> clear;
+    // Standard input is typed at a console: what the parrot leaves of a line
+    // there would be read next by whatever runs after it, the shell included.
+    bool input_is_console = false;
 };
 
 // Shows the parrot, learns one line from `in` and says it back three times
 // on `out`, then waits for one more character unless the line read failed.
+// On a console it then drops the rest of the line it was reading.
 void run(std::istream& in, std::ostream& out, const Console& console);
 
 } // namespace squawkorama

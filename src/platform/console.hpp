@@ -7,8 +7,11 @@
 // these, and nothing above this layer knows which one was built.
 namespace squawkorama::platform {
 
-// Called once before anything is written.
+// Called once before anything is written or read.
 void prepare_standard_streams();
+
+// Whether standard input is typed at a console rather than a pipe or a file.
+bool input_is_console();
 
 // Waits for at least `duration`.
 void pause(std::chrono::milliseconds duration);

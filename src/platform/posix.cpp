@@ -6,20 +6,35 @@
 #include <string_view>
 #include <thread>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace squawkorama::platform {
 
 void prepare_standard_streams()
 {
-    // A reader that goes away makes writes fail, which the run shrugs off,
-    // instead of killing the program.
+    // A reader that goes away, or a file grown to its size limit, makes
+    // writes fail, which the run shrugs off, instead of killing the program.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    // An earlier program may have left standard input non-blocking, where a
+    // read that finds nothing yet looks like the end of input. Shells reset
+    // it the same way.
+    const int flags = fcntl(STDIN_FILENO, F_GETFL);
+    if (flags != -1 && (flags & O_NONBLOCK) != 0) {
+        fcntl(STDIN_FILENO, F_SETFL, flags & ~O_NONBLOCK);
+    }
+}
+
+bool input_is_console()
+{
+    return isatty(STDIN_FILENO) != 0;
 }
 
 void pause(std::chrono::milliseconds duration)
 {
-    // Sleeps again for what is left when a signal cuts the sleep short.
+    // Sleeps again for what is left when a signal handler cuts it short.
     std::this_thread::sleep_for(duration);
 }
 

@@ -12,6 +12,12 @@ void prepare_standard_streams()
     // A write to a pipe whose reader has gone fails here without a signal.
 }
 
+bool input_is_console()
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
 void pause(std::chrono::milliseconds duration)
 {
     Sleep(static_cast<DWORD>(duration.count()));
