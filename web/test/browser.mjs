@@ -1,0 +1,192 @@
+// What the browser tests and the page's benchmark share: the built page
+// served on localhost, Debian's Chromium started headless, and the terminal
+// widget's screen read back from its buffer.
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const repository = fileURLToPath(new URL('../../', import.meta.url));
+
+// The folder the wasm preset builds.
+export const site = process.env.SQUAWKORAMA_SITE ?? join(repository, 'build/wasm/site');
+
+// The rows of each screen as the widget shows them, down to the last written.
+export const OPENING_ROWS = (await readFile(join(repository, 'test/golden/opening-screen.txt'), 'latin1'))
+    .split('\n')
+    .slice(0, -1);
+export const TITLE_ROWS = ['', '    SQUAWKORAMA   ', '', '   WHAT DO YOU WANT TO  ', '  LEARN THE PARROT TO SAY: '];
+export const PROMPT_END = { x: TITLE_ROWS.at(-1).length, y: TITLE_ROWS.length - 1 };
+export const PAUSE_MS = 1200;
+
+const types = {
+    '.html': 'text/html; charset=utf-8',
+    '.js': 'text/javascript',
+    '.mjs': 'text/javascript',
+    '.css': 'text/css',
+    '.wasm': 'application/wasm',
+    '.txt': 'text/plain; charset=utf-8',
+};
+
+// A static file server over `root` on a free port of localhost.
+export async function serve(root = site) {
+    const server = createServer(async (request, response) => {
+        const path = normalize(decodeURIComponent(new URL(request.url, 'http://localhost').pathname));
+        try {
+            const body = await readFile(join(root, path.endsWith('/') ? join(path, 'index.html') : path));
+            response.writeHead(200, { 'Content-Type': types[extname(path) || '.html'] ?? 'application/octet-stream' });
+            response.end(body);
+        } catch {
+            response.writeHead(404).end();
+        }
+    });
+    await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
+    return {
+        url: `http://127.0.0.1:${server.address().port}/`,
+        close: () => new Promise(resolve => server.close(resolve)),
+    };
+}
+
+// Debian's Chromium, as root, on a machine without a network beyond localhost.
+export async function launch() {
+    const profile = await mkdtemp(join(tmpdir(), 'squawkorama-chromium-'));
+    const browser = await puppeteer.launch({
+        executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+        headless: true,
+        userDataDir: profile,
+        args: [
+            '--no-sandbox',
+            '--disable-gpu',
+            '--disable-quic',
+            '--no-first-run',
+            '--disable-background-networking',
+            '--disable-component-update',
+            '--disable-sync',
+        ],
+    });
+    return {
+        browser,
+        close: async () => {
+            await browser.close();
+            await rm(profile, { recursive: true, force: true });
+        },
+    };
+}
+
+// Installed before the page's own script runs: every screen the widget
+// shows, with the time it was parsed, and a way to read the current one.
+function recordScreens() {
+    const snapshot = terminal => {
+        const buffer = terminal.buffer.active;
+        const rows = [];
+        for (let y = 0; y < terminal.rows; y++) {
+            const line = buffer.getLine(buffer.viewportY + y);
+            // Up to the last cell written, blanks included, as tmux's
+            // capture-pane -N shows a row; erased and untouched cells are empty.
+            let end = 0;
+            for (let x = 0; x < terminal.cols; x++) {
+                if (line.getCell(x).getChars() !== '') {
+                    end = x + 1;
+                }
+            }
+            rows.push(line.translateToString(false, 0, end));
+        }
+        while (rows.length > 0 && rows.at(-1) === '') {
+            rows.pop();
+        }
+        // Rows joined where the widget wrapped a line too long for one.
+        const lines = [];
+        for (let y = 0; y < buffer.length; y++) {
+            const line = buffer.getLine(y);
+            const text = line.translateToString(true);
+            if (line.isWrapped && lines.length > 0) {
+                lines[lines.length - 1] += text;
+            } else {
+                lines.push(text);
+            }
+        }
+        return { rows, lines, cursor: { x: buffer.cursorX, y: buffer.cursorY } };
+    };
+    let widget;
+    window.screens = [];
+    window.screen = () => snapshot(widget);
+    Object.defineProperty(window, 'terminal', {
+        configurable: true,
+        get: () => widget,
+        set(terminal) {
+            widget = terminal;
+            terminal.onWriteParsed(() => window.screens.push({ time: performance.now(), ...snapshot(terminal) }));
+        },
+    });
+}
+
+// One run of the parrot on its own page.
+export class ParrotPage {
+    static async open(browser, url) {
+        const page = await browser.newPage();
+        await page.evaluateOnNewDocument(recordScreens);
+        const errors = [];
+        page.on('pageerror', error => errors.push(error));
+        await page.goto(url);
+        return new ParrotPage(page, errors);
+    }
+
+    constructor(page, errors) {
+        this.page = page;
+        this.errors = errors;
+    }
+
+    screen() {
+        return this.page.evaluate(() => window.screen());
+    }
+
+    // Every screen shown so far, oldest first, each with the time it came.
+    screens() {
+        return this.page.evaluate(() => window.screens);
+    }
+
+    async waitForScreen(rows, timeout = 10000) {
+        try {
+            await this.page.waitForFunction(
+                expected => JSON.stringify(window.screen().rows) === expected,
+                { timeout, polling: 10 },
+                JSON.stringify(rows),
+            );
+        } catch (error) {
+            throw new Error(`${error.message}; the screen shows:\n${(await this.screen()).rows.join('\n')}`);
+        }
+    }
+
+    async waitForEnd(timeout = 10000) {
+        await this.page.waitForSelector('#again:not([hidden])', { timeout });
+    }
+
+    async hasEnded() {
+        return this.page.$eval('#again', button => !button.hidden);
+    }
+
+    type(text) {
+        return this.page.keyboard.type(text);
+    }
+
+    press(key) {
+        return this.page.keyboard.press(key);
+    }
+
+    // Pasted as a browser pastes from the clipboard into the widget.
+    paste(text) {
+        return this.page.evaluate(text => {
+            const clipboardData = new DataTransfer();
+            clipboardData.setData('text/plain', text);
+            window.terminal.textarea.dispatchEvent(
+                new ClipboardEvent('paste', { clipboardData, bubbles: true, cancelable: true }),
+            );
+        }, text);
+    }
+
+    close() {
+        return this.page.close();
+    }
+}
