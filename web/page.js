@@ -71,7 +71,7 @@ class LineEditor {
             this.#line = [];
         } else if (key === '\x7f' || key === '\b') {
             if (this.#line.pop() !== undefined) {
-                this.#terminal.write('\b \b');
+                this.#terminal.write('\b\x1b[K'); // back one, erase to the end of the row
             }
         } else if (key >= ' ' || key === '\t') {
             this.#line.push(key);

@@ -13,11 +13,17 @@ const repository = fileURLToPath(new URL('../../', import.meta.url));
 // The folder the wasm preset builds.
 export const site = process.env.SQUAWKORAMA_SITE ?? join(repository, 'build/wasm/site');
 
+// What the program writes, byte for byte, as strings of Latin-1 characters.
+export const OPENING = await readFile(join(repository, 'test/golden/opening-screen.txt'), 'latin1');
+export const CLEAR = '\x1b[H\x1b[2J';
+export const TITLE = '\n    SQUAWKORAMA   \n\n   WHAT DO YOU WANT TO  \n  LEARN THE PARROT TO SAY: ';
+export const LEAD = '   THE PARROT SAYS: ';
+export const SQUAWK = ' BWAAAAAAAAAAK';
+export const echo = said => `\n\n${LEAD}${said}\n${LEAD}${said}\n${LEAD}${said}${SQUAWK}`;
+
 // The rows of each screen as the widget shows them, down to the last written.
-export const OPENING_ROWS = (await readFile(join(repository, 'test/golden/opening-screen.txt'), 'latin1'))
-    .split('\n')
-    .slice(0, -1);
-export const TITLE_ROWS = ['', '    SQUAWKORAMA   ', '', '   WHAT DO YOU WANT TO  ', '  LEARN THE PARROT TO SAY: '];
+export const OPENING_ROWS = OPENING.split('\n').slice(0, -1);
+export const TITLE_ROWS = TITLE.split('\n');
 export const PROMPT_END = { x: TITLE_ROWS.at(-1).length, y: TITLE_ROWS.length - 1 };
 export const PAUSE_MS = 1200;
 
@@ -75,9 +81,10 @@ export async function launch() {
     };
 }
 
-// Installed before the page's own script runs: every screen the widget
-// shows, with the time it was parsed, and a way to read the current one.
-function recordScreens() {
+// Installed before the page's own script runs: everything written to the
+// widget, the program's bytes apart from the page's echo, and every screen
+// shown, each with its time, and a way to read the current screen.
+function recordTerminal() {
     const snapshot = terminal => {
         const buffer = terminal.buffer.active;
         const rows = [];
@@ -110,6 +117,7 @@ function recordScreens() {
         return { rows, lines, cursor: { x: buffer.cursorX, y: buffer.cursorY } };
     };
     let widget;
+    window.writes = [];
     window.screens = [];
     window.screen = () => snapshot(widget);
     Object.defineProperty(window, 'terminal', {
@@ -117,6 +125,14 @@ function recordScreens() {
         get: () => widget,
         set(terminal) {
             widget = terminal;
+            const write = terminal.write.bind(terminal);
+            terminal.write = (data, callback) => {
+                // The program's output comes as bytes, the page's echo as text.
+                const byProgram = data instanceof Uint8Array;
+                const text = byProgram ? String.fromCharCode(...data) : data;
+                window.writes.push({ time: performance.now(), byProgram, text });
+                write(data, callback);
+            };
             terminal.onWriteParsed(() => window.screens.push({ time: performance.now(), ...snapshot(terminal) }));
         },
     });
@@ -126,7 +142,7 @@ function recordScreens() {
 export class ParrotPage {
     static async open(browser, url) {
         const page = await browser.newPage();
-        await page.evaluateOnNewDocument(recordScreens);
+        await page.evaluateOnNewDocument(recordTerminal);
         const errors = [];
         page.on('pageerror', error => errors.push(error));
         await page.goto(url);
@@ -145,6 +161,19 @@ export class ParrotPage {
     // Every screen shown so far, oldest first, each with the time it came.
     screens() {
         return this.page.evaluate(() => window.screens);
+    }
+
+    // Every write to the widget so far, oldest first.
+    writes() {
+        return this.page.evaluate(() => window.writes);
+    }
+
+    // The bytes the program has written, as a string of Latin-1 characters.
+    async output() {
+        return (await this.writes())
+            .filter(write => write.byProgram)
+            .map(write => write.text)
+            .join('');
     }
 
     async waitForScreen(rows, timeout = 10000) {
