@@ -1,19 +1,16 @@
 // Runs the parrot, built as WebAssembly, on a terminal widget, and edits the
 // lines it reads as a terminal in line mode does.
-import { Terminal } from './xterm.mjs';
-import createSquawkorama from './squawkorama.js';
 
-// Compiled once, instantiated afresh for every run.
-const program = compile(fetch('squawkorama.wasm'));
-
-async function compile(response) {
-    try {
-        return await WebAssembly.compileStreaming(response);
-    } catch {
-        // Served without the application/wasm type.
-        return WebAssembly.compile(await (await response).arrayBuffer());
-    }
-}
+// Compiled once, instantiated afresh for every run. The compiling starts
+// first, to go on beside the loading of the rest; compiling the whole
+// download is faster here than compiling it as it streams in.
+const program = fetch('squawkorama.wasm')
+    .then(response => response.arrayBuffer())
+    .then(bytes => WebAssembly.compile(bytes));
+const [{ Terminal }, { default: createSquawkorama }] = await Promise.all([
+    import('./xterm.mjs'),
+    import('./squawkorama.js'),
+]);
 
 // One key as the widget reports it: an escape sequence (arrows, function
 // keys), which line input has no use for, or a single character.
@@ -102,7 +99,6 @@ async function run() {
     terminal.reset();
     // Backspace at the start of a wrapped row erases at the end of the row above.
     terminal.write('\x1b[?45h');
-    terminal.focus();
     editor = new LineEditor(terminal);
     const lineEditor = editor;
     const parrot = await createSquawkorama({
@@ -114,7 +110,10 @@ async function run() {
         },
     });
     // main returns only when the run ends, the pause and the reads included.
-    await parrot.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
+    const ended = parrot.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
+    // Only now: focusing lays the page out, which would hold up the picture.
+    terminal.focus();
+    await ended;
     editor = null;
     message.textContent = 'The parrot has flown off.';
     again.hidden = false;

@@ -83,7 +83,8 @@ export async function launch() {
 
 // Installed before the page's own script runs: everything written to the
 // widget, the program's bytes apart from the page's echo, and every screen
-// shown, each with its time, and a way to read the current screen.
+// shown, each with the times it was parsed and drawn (in milliseconds since
+// the navigation began), and a way to read the current screen.
 function recordTerminal() {
     const snapshot = terminal => {
         const buffer = terminal.buffer.active;
@@ -133,16 +134,25 @@ function recordTerminal() {
                 window.writes.push({ time: performance.now(), byProgram, text });
                 write(data, callback);
             };
-            terminal.onWriteParsed(() => window.screens.push({ time: performance.now(), ...snapshot(terminal) }));
+            terminal.onWriteParsed(() => {
+                const shown = { time: performance.now(), ...snapshot(terminal) };
+                window.screens.push(shown);
+                // The widget draws in the next animation frame, just before this.
+                requestAnimationFrame(() => {
+                    shown.painted = performance.now();
+                });
+            });
         },
     });
 }
 
 // One run of the parrot on its own page.
 export class ParrotPage {
-    static async open(browser, url) {
+    // `browser` may be a browser context; `prepare` sees the page before it loads.
+    static async open(browser, url, prepare = async () => {}) {
         const page = await browser.newPage();
         await page.evaluateOnNewDocument(recordTerminal);
+        await prepare(page);
         const errors = [];
         page.on('pageerror', error => errors.push(error));
         await page.goto(url);
