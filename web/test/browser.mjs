@@ -5,6 +5,7 @@ import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
@@ -81,8 +82,9 @@ export async function launch() {
     };
 }
 
-// Installed before the page's own script runs: everything written to the
-// widget, the program's bytes apart from the page's echo, and every screen
+// Installed before the page's own script runs: the keys the widget passed
+// on, everything written to it, the program's bytes apart from the page's
+// echo, and every screen
 // shown, each with the times it was parsed and drawn (in milliseconds since
 // the navigation began), and a way to read the current screen.
 function recordTerminal() {
@@ -120,12 +122,17 @@ function recordTerminal() {
     let widget;
     window.writes = [];
     window.screens = [];
-    window.screen = () => snapshot(widget);
+    // Blank until the page has made its terminal.
+    window.currentScreen = () => (widget ? snapshot(widget) : { rows: [], lines: [], cursor: null });
     Object.defineProperty(window, 'terminal', {
         configurable: true,
         get: () => widget,
         set(terminal) {
             widget = terminal;
+            window.keys = '';
+            terminal.onData(keys => {
+                window.keys += keys;
+            });
             const write = terminal.write.bind(terminal);
             terminal.write = (data, callback) => {
                 // The program's output comes as bytes, the page's echo as text.
@@ -165,7 +172,7 @@ export class ParrotPage {
     }
 
     screen() {
-        return this.page.evaluate(() => window.screen());
+        return this.page.evaluate(() => window.currentScreen());
     }
 
     // Every screen shown so far, oldest first, each with the time it came.
@@ -187,14 +194,20 @@ export class ParrotPage {
     }
 
     async waitForScreen(rows, timeout = 10000) {
-        try {
-            await this.page.waitForFunction(
-                expected => JSON.stringify(window.screen().rows) === expected,
-                { timeout, polling: 10 },
-                JSON.stringify(rows),
-            );
-        } catch (error) {
-            throw new Error(`${error.message}; the screen shows:\n${(await this.screen()).rows.join('\n')}`);
+        const expected = JSON.stringify(rows);
+        const deadline = Date.now() + timeout;
+        for (;;) {
+            const screen = await this.screen();
+            if (JSON.stringify(screen.rows) === expected) {
+                return;
+            }
+            if (Date.now() > deadline) {
+                const keys = await this.page.evaluate(() => window.keys);
+                throw new Error(
+                    `timed out; keys received: ${JSON.stringify(keys)}; the screen shows:\n${screen.rows.join('\n')}`,
+                );
+            }
+            await sleep(10);
         }
     }
 
@@ -206,8 +219,10 @@ export class ParrotPage {
         return this.page.$eval('#again', button => !button.hidden);
     }
 
-    type(text) {
-        return this.page.keyboard.type(text);
+    // Keys go to the widget once it has the focus, as a user's would.
+    async type(text) {
+        await this.page.waitForFunction(() => document.activeElement === window.terminal.textarea);
+        await this.page.keyboard.type(text);
     }
 
     press(key) {
