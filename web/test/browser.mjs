@@ -15,9 +15,10 @@ const repository = fileURLToPath(new URL('../../', import.meta.url));
 export const site = process.env.SQUAWKORAMA_SITE ?? join(repository, 'build/wasm/site');
 
 // What the program writes, byte for byte, as strings of Latin-1 characters.
-export const OPENING = await readFile(join(repository, 'test/golden/opening-screen.txt'), 'latin1');
+const golden = name => readFile(join(repository, 'test/golden', name), 'latin1');
+export const OPENING = await golden('opening-screen.txt');
 export const CLEAR = '\x1b[H\x1b[2J';
-export const TITLE = '\n    SQUAWKORAMA   \n\n   WHAT DO YOU WANT TO  \n  LEARN THE PARROT TO SAY: ';
+export const TITLE = await golden('title-screen.txt');
 export const LEAD = '   THE PARROT SAYS: ';
 export const SQUAWK = ' BWAAAAAAAAAAK';
 export const echo = said => `\n\n${LEAD}${said}\n${LEAD}${said}\n${LEAD}${said}${SQUAWK}`;
