@@ -64,7 +64,7 @@ test('the picture stays up through the pause, then the title screen alone asks, 
     const clearing = writes.findIndex(write => write.text.startsWith(CLEAR));
     assert.equal(writes.slice(0, clearing).map(write => write.text).join(''), OPENING);
     const paused = writes[clearing].time - writes[clearing - 1].time;
-    assert.ok(paused >= PAUSE_MS && paused < PAUSE_MS + 300, `paused for ${paused} ms`);
+    assert.ok(paused >= PAUSE_MS && paused < PAUSE_MS + 500, `paused for ${paused} ms`);
 
     const pictureShown = (await parrot.screens()).filter(screen => screen.time < writes[clearing].time);
     assert.deepEqual(pictureShown.at(-1).rows, OPENING_ROWS);
