@@ -18,6 +18,16 @@ else
     step "SKIPPED: squawkorama.exe for Windows (needs g++-mingw-w64-x86-64-posix and wine)"
 fi
 
+if command -v emcc >/dev/null && command -v npm >/dev/null && [[ -x /usr/bin/chromium ]]; then
+    step "WebAssembly on the web page: browser tests in headless Chromium"
+    npm ci --prefix web --no-audit --no-fund
+    cmake --preset wasm >/dev/null
+    cmake --build --preset wasm
+    npm test --prefix web
+else
+    step "SKIPPED: the web page in a browser (needs emscripten, chromium, npm)"
+fi
+
 step "valgrind memcheck: the pipe tests on a dynamically linked build"
 cmake --preset dev >/dev/null
 cmake --build --preset dev

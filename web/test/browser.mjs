@@ -1,0 +1,247 @@
+// What the browser tests and the page's benchmark share: the built page
+// served on localhost, Debian's Chromium started headless, and the terminal
+// widget's screen read back from its buffer.
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const repository = fileURLToPath(new URL('../../', import.meta.url));
+
+// The folder the wasm preset builds.
+export const site = process.env.SQUAWKORAMA_SITE ?? join(repository, 'build/wasm/site');
+
+// What the program writes, byte for byte, as strings of Latin-1 characters.
+const golden = name => readFile(join(repository, 'test/golden', name), 'latin1');
+export const OPENING = await golden('opening-screen.txt');
+export const CLEAR = '\x1b[H\x1b[2J';
+export const TITLE = await golden('title-screen.txt');
+export const LEAD = '   THE PARROT SAYS: ';
+export const SQUAWK = ' BWAAAAAAAAAAK';
+export const echo = said => `\n\n${LEAD}${said}\n${LEAD}${said}\n${LEAD}${said}${SQUAWK}`;
+
+// The rows of each screen as the widget shows them, down to the last written.
+export const OPENING_ROWS = OPENING.split('\n').slice(0, -1);
+export const TITLE_ROWS = TITLE.split('\n');
+export const PROMPT_END = { x: TITLE_ROWS.at(-1).length, y: TITLE_ROWS.length - 1 };
+export const PAUSE_MS = 1200;
+
+const types = {
+    '.html': 'text/html; charset=utf-8',
+    '.js': 'text/javascript',
+    '.mjs': 'text/javascript',
+    '.css': 'text/css',
+    '.wasm': 'application/wasm',
+    '.txt': 'text/plain; charset=utf-8',
+};
+
+// A static file server over `root` on a free port of localhost.
+export async function serve(root = site) {
+    const server = createServer(async (request, response) => {
+        const path = normalize(decodeURIComponent(new URL(request.url, 'http://localhost').pathname));
+        try {
+            const body = await readFile(join(root, path.endsWith('/') ? join(path, 'index.html') : path));
+            response.writeHead(200, { 'Content-Type': types[extname(path) || '.html'] ?? 'application/octet-stream' });
+            response.end(body);
+        } catch {
+            response.writeHead(404).end();
+        }
+    });
+    await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
+    return {
+        url: `http://127.0.0.1:${server.address().port}/`,
+        close: () => new Promise(resolve => server.close(resolve)),
+    };
+}
+
+// Debian's Chromium, as root, on a machine without a network beyond localhost.
+export async function launch() {
+    const profile = await mkdtemp(join(tmpdir(), 'squawkorama-chromium-'));
+    const browser = await puppeteer.launch({
+        executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+        headless: true,
+        userDataDir: profile,
+        args: [
+            '--no-sandbox',
+            '--disable-gpu',
+            '--disable-quic',
+            '--no-first-run',
+            '--disable-background-networking',
+            '--disable-component-update',
+            '--disable-sync',
+        ],
+    });
+    return {
+        browser,
+        close: async () => {
+            await browser.close();
+            await rm(profile, { recursive: true, force: true });
+        },
+    };
+}
+
+// Installed before the page's own script runs: the keys the widget passed
+// on, everything written to it, the program's bytes apart from the page's
+// echo, and every screen
+// shown, each with the times it was parsed and drawn (in milliseconds since
+// the navigation began), and a way to read the current screen.
+function recordTerminal() {
+    const snapshot = terminal => {
+        const buffer = terminal.buffer.active;
+        const rows = [];
+        for (let y = 0; y < terminal.rows; y++) {
+            const line = buffer.getLine(buffer.viewportY + y);
+            // Up to the last cell written, blanks included, as tmux's
+            // capture-pane -N shows a row; erased and untouched cells are empty.
+            let end = 0;
+            for (let x = 0; x < terminal.cols; x++) {
+                if (line.getCell(x).getChars() !== '') {
+                    end = x + 1;
+                }
+            }
+            rows.push(line.translateToString(false, 0, end));
+        }
+        while (rows.length > 0 && rows.at(-1) === '') {
+            rows.pop();
+        }
+        // Rows joined where the widget wrapped a line too long for one.
+        const lines = [];
+        for (let y = 0; y < buffer.length; y++) {
+            const line = buffer.getLine(y);
+            const text = line.translateToString(true);
+            if (line.isWrapped && lines.length > 0) {
+                lines[lines.length - 1] += text;
+            } else {
+                lines.push(text);
+            }
+        }
+        return { rows, lines, cursor: { x: buffer.cursorX, y: buffer.cursorY } };
+    };
+    let widget;
+    window.writes = [];
+    window.screens = [];
+    // Blank until the page has made its terminal.
+    window.currentScreen = () => (widget ? snapshot(widget) : { rows: [], lines: [], cursor: null });
+    Object.defineProperty(window, 'terminal', {
+        configurable: true,
+        get: () => widget,
+        set(terminal) {
+            widget = terminal;
+            window.keys = '';
+            terminal.onData(keys => {
+                window.keys += keys;
+            });
+            const write = terminal.write.bind(terminal);
+            terminal.write = (data, callback) => {
+                // The program's output comes as bytes, the page's echo as text.
+                const byProgram = data instanceof Uint8Array;
+                const text = byProgram ? String.fromCharCode(...data) : data;
+                window.writes.push({ time: performance.now(), byProgram, text });
+                write(data, callback);
+            };
+            terminal.onWriteParsed(() => {
+                const shown = { time: performance.now(), ...snapshot(terminal) };
+                window.screens.push(shown);
+                // The widget draws in the next animation frame, just before this.
+                requestAnimationFrame(() => {
+                    shown.painted = performance.now();
+                });
+            });
+        },
+    });
+}
+
+// One run of the parrot on its own page.
+export class ParrotPage {
+    // `browser` may be a browser context; `prepare` sees the page before it loads.
+    static async open(browser, url, prepare = async () => {}) {
+        const page = await browser.newPage();
+        await page.evaluateOnNewDocument(recordTerminal);
+        await prepare(page);
+        const errors = [];
+        page.on('pageerror', error => errors.push(error));
+        await page.goto(url);
+        return new ParrotPage(page, errors);
+    }
+
+    constructor(page, errors) {
+        this.page = page;
+        this.errors = errors;
+    }
+
+    screen() {
+        return this.page.evaluate(() => window.currentScreen());
+    }
+
+    // Every screen shown so far, oldest first, each with the time it came.
+    screens() {
+        return this.page.evaluate(() => window.screens);
+    }
+
+    // Every write to the widget so far, oldest first.
+    writes() {
+        return this.page.evaluate(() => window.writes);
+    }
+
+    // The bytes the program has written, as a string of Latin-1 characters.
+    async output() {
+        return (await this.writes())
+            .filter(write => write.byProgram)
+            .map(write => write.text)
+            .join('');
+    }
+
+    async waitForScreen(rows, timeout = 10000) {
+        const expected = JSON.stringify(rows);
+        const deadline = Date.now() + timeout;
+        for (;;) {
+            const screen = await this.screen();
+            if (JSON.stringify(screen.rows) === expected) {
+                return;
+            }
+            if (Date.now() > deadline) {
+                const keys = await this.page.evaluate(() => window.keys);
+                throw new Error(
+                    `timed out; keys received: ${JSON.stringify(keys)}; the screen shows:\n${screen.rows.join('\n')}`,
+                );
+            }
+            await sleep(10);
+        }
+    }
+
+    async waitForEnd(timeout = 10000) {
+        await this.page.waitForSelector('#again:not([hidden])', { timeout });
+    }
+
+    async hasEnded() {
+        return this.page.$eval('#again', button => !button.hidden);
+    }
+
+    // Keys go to the widget once it has the focus, as a user's would.
+    async type(text) {
+        await this.page.waitForFunction(() => document.activeElement === window.terminal.textarea);
+        await this.page.keyboard.type(text);
+    }
+
+    press(key) {
+        return this.page.keyboard.press(key);
+    }
+
+    // Pasted as a browser pastes from the clipboard into the widget.
+    paste(text) {
+        return this.page.evaluate(text => {
+            const clipboardData = new DataTransfer();
+            clipboardData.setData('text/plain', text);
+            window.terminal.textarea.dispatchEvent(
+                new ClipboardEvent('paste', { clipboardData, bubbles: true, cancelable: true }),
+            );
+        }, text);
+    }
+
+    close() {
+        return this.page.close();
+    }
+}
