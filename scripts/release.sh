@@ -64,6 +64,12 @@ debian_changelog() {
     printf '\n -- %s  %s\n' "$maintainer" "$(date -R -d "$date")"
 }
 
+# As dpkg-gencontrol counts it: each file in whole KiB, anything else 1 KiB;
+# unlike du, whatever file system it is built on.
+installed_kib() {
+    find "$1" \( -type f -printf '%s\n' \) -o -printf '1024\n' | awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }'
+}
+
 # A Debian package of the dynamically linked program, as Debian builds one.
 deb() {
     local preset=$1 arch=$2
@@ -94,7 +100,7 @@ Package: squawkorama
 Version: $version
 Architecture: $arch
 Maintainer: $maintainer
-Installed-Size: $(du -sk --apparent-size "$root/usr" | cut -f1)
+Installed-Size: $(installed_kib "$root/usr")
 Depends: $depends
 Section: games
 Priority: optional
