@@ -12,16 +12,20 @@
 
 struct Outcome {
     std::string output;
-    bool acknowledged = false; // the final read took a character
+    bool acknowledged = false; // the final read took a character (a pipe or a file only)
     std::string unread;
 };
 
-inline Outcome run_in_process(const std::string& input,
+// Where the input comes from: what the parrot leaves unread of a line is kept
+// for the next reader of a pipe or a file, and dropped at a console.
+enum class Input { pipe, console };
+
+inline Outcome run_in_process(const std::string& input, Input source,
                               const std::function<void(std::ostream&)>& clear)
 {
     std::istringstream in(input);
     std::ostringstream out;
-    squawkorama::run(in, out, {[](std::chrono::milliseconds) {}, clear});
+    squawkorama::run(in, out, {[](std::chrono::milliseconds) {}, clear, source == Input::console});
     Outcome outcome{out.str(), in.gcount() == 1, {}};
     in.clear();
     outcome.unread.assign(std::istreambuf_iterator<char>(in), {});

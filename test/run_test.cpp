@@ -16,19 +16,20 @@ namespace {
 using namespace std::string_literals;
 
 const std::string clear_mark = "<clear>";
-const std::string title_screen = "\n    SQUAWKORAMA   \n\n"
-                                 "   WHAT DO YOU WANT TO  \n"
-                                 "  LEARN THE PARROT TO SAY: ";
 
-std::string golden_opening_screen()
+// Expected bytes from test/golden/.
+std::string golden(const std::string& name)
 {
-    std::ifstream file(GOLDEN_DIR "/opening-screen.txt", std::ios::binary);
+    std::ifstream file(GOLDEN_DIR "/" + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
-Outcome run_with(const std::string& input)
+const std::string opening_screen = golden("opening-screen.txt");
+const std::string title_screen = golden("title-screen.txt");
+
+Outcome run_with(const std::string& input, Input source)
 {
-    return run_in_process(input, [](std::ostream& shown) { shown << clear_mark; });
+    return run_in_process(input, source, [](std::ostream& shown) { shown << clear_mark; });
 }
 
 // Keeps what is written until the stream is flushed, as a buffer in front of a
@@ -51,7 +52,8 @@ struct Lesson {
     std::string input;
     std::string said;
     bool acknowledged;
-    std::string unread;
+    std::string unread_from_pipe;
+    std::string unread_at_console;
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -62,34 +64,50 @@ void PrintTo(const Lesson& lesson, std::ostream* os)
 
 class RunSequence : public testing::TestWithParam<Lesson> {};
 
-TEST_P(RunSequence, SaysWhatWasStoredThreeTimesAndWaitsOnlyAfterAGoodRead)
+TEST_P(RunSequence, FromAPipeSaysWhatWasStoredAndLeavesTheRestForTheNextReader)
 {
     const Lesson& lesson = GetParam();
-    const Outcome outcome = run_with(lesson.input);
+    const Outcome outcome = run_with(lesson.input, Input::pipe);
 
-    EXPECT_EQ(outcome.output,
-              golden_opening_screen() + clear_mark + title_screen + echo_of(lesson.said));
+    EXPECT_EQ(outcome.output, opening_screen + clear_mark + title_screen + echo_of(lesson.said));
     EXPECT_EQ(outcome.acknowledged, lesson.acknowledged);
-    EXPECT_EQ(outcome.unread, lesson.unread);
+    EXPECT_EQ(outcome.unread, lesson.unread_from_pipe);
+}
+
+TEST_P(RunSequence, AtAConsoleSaysTheSameAndDropsTheRestOfTheLineItWasReading)
+{
+    const Lesson& lesson = GetParam();
+    const Outcome outcome = run_with(lesson.input, Input::console);
+
+    EXPECT_EQ(outcome.output, opening_screen + clear_mark + title_screen + echo_of(lesson.said));
+    EXPECT_EQ(outcome.unread, lesson.unread_at_console);
 }
 
 const std::string a255(255, 'a');
 const std::string b1000(1000, 'b');
 
 const Lesson lessons[] = {
-    // name, input, what is said, whether the last read took a character, what stays unread
-    {"AnOrdinaryPhrase", "POLLY\n\nnext", "POLLY", true, "next"},
-    {"AnEmptyLine", "\n\nnext", "", true, "next"},
-    {"Exactly255Characters", a255 + "\n\nnext", a255, true, "next"},
-    {"256CharactersKeepTheFirst255AndDoNotWait", a255 + "b\n\nnext", a255, false, "b\n\nnext"},
-    {"AMuchLongerLineLeavesTheRestUnread", a255 + b1000 + "\n", a255, false, b1000 + "\n"},
-    {"InputEndingBeforeANewline", "HELLO", "HELLO", false, ""},
-    {"InputEndingAtOnce", "", "", false, ""},
-    {"OneLineAndThenTheEnd", "HELLO\n", "HELLO", false, ""},
-    {"BlanksAtBothEndsAreKept", "  HELLO  \n\n", "  HELLO  ", true, ""},
-    {"TabsReturnsAnd8BitBytesAreKept", "\tcaf\xc3\xa9\xff\r\n\n", "\tcaf\xc3\xa9\xff\r", true, ""},
-    {"AZeroCutsTheEcho", "AB\0CD\n\nnext"s, "AB", true, "next"},
-    {"AZeroCountsTowardsThe255", "\0"s + std::string(254, 'a') + "b\n\n", "", false, "b\n\n"},
+    // name, input, what is said, whether the last read took a character,
+    // what stays unread from a pipe, what stays unread at a console
+    {"AnOrdinaryPhrase", "POLLY\n\nnext", "POLLY", true, "next", "next"},
+    {"AnEmptyLine", "\n\nnext", "", true, "next", "next"},
+    {"Exactly255Characters", a255 + "\n\nnext", a255, true, "next", "next"},
+    {"256CharactersKeepTheFirst255AndDoNotWait", a255 + "b\n\nnext", a255, false, "b\n\nnext",
+     "\nnext"},
+    {"AMuchLongerLineLeavesTheRestUnread", a255 + b1000 + "\nnext\n", a255, false,
+     b1000 + "\nnext\n", "next\n"},
+    {"ALongLineAtTheAcknowledgement", "POLLY\n" + b1000 + "\nnext\n", "POLLY", true,
+     b1000.substr(1) + "\nnext\n", "next\n"},
+    {"AnAcknowledgementLineWithoutItsNewline", "POLLY\nbb", "POLLY", true, "b", ""},
+    {"AnOverlongLineWithoutItsNewline", a255 + "bb", a255, false, "bb", ""},
+    {"InputEndingBeforeANewline", "HELLO", "HELLO", false, "", ""},
+    {"InputEndingAtOnce", "", "", false, "", ""},
+    {"OneLineAndThenTheEnd", "HELLO\n", "HELLO", false, "", ""},
+    {"BlanksAtBothEndsAreKept", "  HELLO  \n\n", "  HELLO  ", true, "", ""},
+    {"TabsReturnsAnd8BitBytesAreKept", "\tcaf\xc3\xa9\xff\r\n\n", "\tcaf\xc3\xa9\xff\r", true, "",
+     ""},
+    {"AZeroCutsTheEcho", "AB\0CD\n\nnext"s, "AB", true, "next", "next"},
+    {"AZeroCountsTowardsThe255", "\0"s + std::string(254, 'a') + "b\n\n", "", false, "b\n\n", "\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lessons, RunSequence, testing::ValuesIn(lessons),
@@ -114,7 +132,7 @@ TEST(OpeningScreen, IsWholeAndFlushedWhenThePauseStartsAndNothingIsReadBeforeItE
                       },
                       [](std::ostream&) {}});
 
-    EXPECT_EQ(shown_at_pause, golden_opening_screen());
+    EXPECT_EQ(shown_at_pause, opening_screen);
     EXPECT_EQ(read_at_pause, std::streampos(0));
     EXPECT_EQ(paused, std::chrono::milliseconds(1200));
 }

@@ -34,7 +34,6 @@ bool input_is_console()
 
 void pause(std::chrono::milliseconds duration)
 {
-    // Sleeps again for what is left when a signal handler cuts it short.
     std::this_thread::sleep_for(duration);
 }
 

@@ -21,10 +21,7 @@ SETTLE = 0.8 + (2.0 if LAUNCHER else 0.0)
 
 _GOLDEN = pathlib.Path(__file__).resolve().parent.parent / "golden"
 OPENING = (_GOLDEN / "opening-screen.txt").read_bytes().replace(b"\n", NL.encode())
-TITLE = (
-    f"{NL}    SQUAWKORAMA   {NL}{NL}   WHAT DO YOU WANT TO  {NL}"
-    "  LEARN THE PARROT TO SAY: "
-).encode()
+TITLE = (_GOLDEN / "title-screen.txt").read_bytes().replace(b"\n", NL.encode())
 SQUAWK = b" BWAAAAAAAAAAK"
 
 

@@ -4,6 +4,7 @@ whether it waits for Enter at the end."""
 import array
 import fcntl
 import os
+import resource
 import signal
 import subprocess
 import tempfile
@@ -109,16 +110,17 @@ class Pause(unittest.TestCase):
             self.assertEqual(proc.wait(timeout=30), 0)
 
     @unittest.skipIf(LAUNCHER, "signals would reach the emulator, not the program")
-    def test_signals_the_program_ignores_do_not_shorten_the_pause(self):
-        started = time.monotonic()
+    def test_signals_the_program_ignores_do_not_end_it(self):
+        # A broken pipe or an overfull file would end it if they were not
+        # ignored; a resized window and a child's exit are ignored anyway.
+        ignored = (signal.SIGPIPE, signal.SIGXFSZ, signal.SIGWINCH, signal.SIGCHLD)
         with start() as proc:
             read_at_least(proc.stdout, len(OPENING))
-            for signal_number in (signal.SIGWINCH, signal.SIGPIPE, signal.SIGCHLD):
+            for signal_number in ignored:
                 os.kill(proc.pid, signal_number)
-            read_at_least(proc.stdout, 1)
-            self.assertGreaterEqual(time.monotonic() - started, PAUSE)
+            proc.stdin.write(b"HELLO" + NLB)
             proc.stdin.close()
-            proc.stdout.read()
+            self.assertEqual(proc.stdout.read(), TITLE + echo(b"HELLO"))
             self.assertEqual(proc.wait(timeout=30), 0)
 
 
@@ -164,6 +166,43 @@ class BrokenStreams(unittest.TestCase):
         with start(stdin=None, preexec_fn=lambda: os.close(0)) as proc:
             self.assertEqual(proc.stdout.read(), transcript(b""))
             self.assertEqual(proc.wait(timeout=30), 0)
+
+
+class InheritedSettings(unittest.TestCase):
+    """Settings an earlier program can leave behind on the process or its
+    streams change nothing the user sees."""
+
+    def test_a_non_blocking_input_is_waited_for(self):
+        read_end, write_end = os.pipe()
+        os.set_blocking(read_end, False)
+        started = time.monotonic()
+        with start(stdin=read_end) as proc:
+            os.close(read_end)
+            before_phrase = read_at_least(proc.stdout, len(OPENING + TITLE))
+            time.sleep(0.3)  # the parrot sits in its read, and nothing has come
+            os.write(write_end, b"HELLO" + NLB)
+            after_phrase = read_at_least(proc.stdout, len(echo(b"HELLO")))
+            self.assertEqual(before_phrase + after_phrase, transcript(b"HELLO"))
+            self.assertTrue(still_waiting_after_pause(proc, started))
+            os.write(write_end, NLB)
+            os.close(write_end)
+            self.assertEqual(proc.wait(timeout=30), 0)
+
+    def test_a_file_size_limit_cuts_the_output_but_not_the_run(self):
+        limit = 1024
+        said = transcript(A255)
+        self.assertGreater(len(said), limit)
+
+        def limit_file_size():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+        with tempfile.TemporaryFile() as stdout:
+            run = subprocess.run(
+                command(), input=A255 + NLB, stdout=stdout, preexec_fn=limit_file_size, timeout=30
+            )
+            self.assertEqual(run.returncode, 0)
+            stdout.seek(0)
+            self.assertEqual(stdout.read(), said[:limit])
 
 
 if __name__ == "__main__":

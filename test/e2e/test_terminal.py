@@ -50,6 +50,17 @@ class Pane:
             rows.pop()
         return rows
 
+    def history(self) -> list:
+        """The rows pushed off the screen, by a clear or by scrolling."""
+        rows = self.tmux("capture-pane", "-p", "-N", "-S", "-", "-E", "-1").split("\n")[:-1]
+        while rows and rows[-1] == "":
+            rows.pop()
+        return rows
+
+    def everything_shown(self) -> str:
+        """The whole pane since it started, wrapped lines joined."""
+        return self.tmux("capture-pane", "-p", "-J", "-S", "-")
+
     def cursor(self) -> tuple:
         x, y = self.tmux("display", "-p", "#{cursor_x} #{cursor_y}").split()
         return int(x), int(y)
@@ -68,6 +79,11 @@ class Pane:
 
     def type(self, text: str):
         self.tmux("send-keys", "-l", text)
+
+    def paste(self, text: str):
+        """Sends text as a terminal paste does; a newline in it is Enter."""
+        self.tmux("set-buffer", "-b", "paste", "--", text)
+        self.tmux("paste-buffer", "-b", "paste", "-d")
 
     def press_enter(self):
         self.tmux("send-keys", "Enter")
@@ -97,9 +113,9 @@ class Terminal(unittest.TestCase):
 
     def test_a_whole_run_as_the_user_sees_it(self):
         pane = self.start()
-        pane.wait_for_screen(OPENING_ROWS)
         pane.wait_for_screen(TITLE_ROWS)
         self.assertEqual(pane.cursor(), PROMPT_END)
+        self.assertEqual(pane.history(), OPENING_ROWS, "the picture was not what the clear wiped")
 
         pane.type("POLLY WANTS A CRACKER")
         pane.press_enter()
@@ -129,6 +145,42 @@ class Terminal(unittest.TestCase):
         rows = pane.rows()
         self.assertEqual(rows[-len(TITLE_ROWS):], TITLE_ROWS)
         self.assertIn(OPENING_ROWS[-1], rows)
+
+
+class Shell(unittest.TestCase):
+    """The parrot started from an interactive shell: no text typed for the
+    parrot reaches the shell, and a line typed ahead for the shell does."""
+
+    # The shell would print LEAKED; the typed line itself shows the quotes.
+    LEAKING_LINE = " " * 2000 + 'echo LEA""KED'
+    TYPED_AHEAD = 'echo "TYPED AHEAD, STATUS $?"'
+
+    CASES = [
+        # name, typed before the paste, pasted
+        ("a line too long for the phrase", "", "x" * 255 + LEAKING_LINE),
+        ("a long line at the acknowledgement", "HELLO\n", LEAKING_LINE),
+    ]
+
+    def test_the_rest_of_a_line_is_dropped_and_the_next_line_reaches_the_shell(self):
+        for name, typed, pasted in self.CASES:
+            with self.subTest(name):
+                pane = Pane(["bash", "--norc", "--noprofile", "-i"], env=["PS1=$ ", "HISTFILE="])
+                self.addCleanup(pane.close)
+                pane.wait_for(shows(pane, "$"))
+                pane.type(shlex.join(command()))
+                pane.press_enter()
+                pane.wait_for(shows(pane, "SQUAWKORAMA"))
+                if typed:
+                    pane.type(typed.rstrip("\n"))
+                    pane.press_enter()
+                    pane.wait_for(shows(pane, "BWAAAAAAAAAAK"))
+                pane.paste(pasted + "\n" + self.TYPED_AHEAD + "\n")
+
+                pane.wait_for(lambda: "\nTYPED AHEAD, STATUS 0\n" in pane.everything_shown())
+                pane.type("exit")
+                pane.press_enter()
+                pane.exit_status()
+                self.assertNotIn("LEAKED", pane.everything_shown())
 
 
 if __name__ == "__main__":
