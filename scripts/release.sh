@@ -78,6 +78,9 @@ deb() {
     mapfile -t flags < <(debian_flags "$arch")
     build "$preset" "${flags[@]}"
     DESTDIR=$root cmake --install "build/$preset" --strip >/dev/null
+    # As dh_strip leaves it: without the compiler's notes either.
+    "$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "build/$preset/CMakeCache.txt")" \
+        --remove-section=.comment --remove-section=.note "$root/usr/games/squawkorama"
 
     local doc=$root/usr/share/doc/squawkorama
     gzip -9n "$root/usr/share/man/man6/squawkorama.6"
