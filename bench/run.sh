@@ -24,15 +24,14 @@ hyperfine --style basic --warmup 2 --runs 20 --export-json "$work/runs.json" \
     --command-name parrot "$parrot <$work/input | cat >/dev/null" \
     --command-name floor "sleep 1.2 <$work/input | cat >/dev/null" >&2
 
-first_byte=$("$tools/first_byte" 200 "$parrot")
-floor_first_byte=$("$tools/first_byte" 200 /bin/echo x)
+mapfile -t first_bytes < <("$tools/first_byte" 200 "$parrot" -- /bin/echo x)
 instructions=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$parrot" \
     <"$work/input" 2>&1 >/dev/null | sed -n 's/.*Collected : //p')
 peak_kib=$( { /usr/bin/time -f %M "$parrot" <"$work/input" >/dev/null; } 2>&1)
 "$tools/run_benchmark" --benchmark_min_time=0.2 --benchmark_format=json \
     >"$work/inprocess.json" 2>/dev/null
 
-python3 - "$work" "$first_byte" "$floor_first_byte" "$instructions" "$peak_kib" <<'PY'
+python3 - "$work" "${first_bytes[@]}" "$instructions" "$peak_kib" <<'PY'
 import json, pathlib, sys
 
 work, first_byte, floor_first_byte, instructions, peak_kib = sys.argv[1:]
