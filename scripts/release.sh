@@ -3,7 +3,7 @@
 #   bash scripts/release.sh
 # Built twice from the same commit, anywhere and at any time, the artefacts
 # are the same byte for byte. Needs dpkg-dev, g++-aarch64-linux-gnu,
-# g++-mingw-w64-x86-64-posix and zip.
+# g++-mingw-w64-x86-64-posix, zip and the arm64 C and C++ libraries.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +14,13 @@ export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C.UTF-8
 umask 022
 
 step() { printf '\n== %s\n' "$*" >&2; }
+
+if ! dpkg-query -W libc6:arm64 libstdc++6:arm64 libgcc-s1:arm64 >/dev/null 2>&1; then
+    echo "The arm64 package's Depends need Debian's arm64 libraries:" >&2
+    echo "  dpkg --add-architecture arm64 && apt-get update" >&2
+    echo "  apt-get install libc6:arm64 libstdc++6:arm64 libgcc-s1:arm64" >&2
+    exit 1
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
