@@ -1,13 +1,15 @@
 // Times how long a program takes from being started to its first byte of
 // output: spawns it N times with its stdout on a pipe and prints the median
-// and the slowest run in microseconds.
+// and the slowest run in microseconds. Several commands, split by "--", take
+// turns and get a line each.
 //
-//   first_byte RUNS PROGRAM [ARG...]
+//   first_byte RUNS PROGRAM [ARG...] [-- PROGRAM [ARG...]]...
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -65,17 +67,32 @@ long first_byte_micros(char** argv)
 int main(int argc, char** argv)
 {
     const int runs = argc < 3 ? 0 : std::atoi(argv[1]);
-    if (runs < 1) {
-        std::fprintf(stderr, "usage: first_byte RUNS PROGRAM [ARG...]\n");
+    // Each command's arguments, split at "--" and ended by a null in place.
+    std::vector<char**> commands{argv + 2};
+    for (int arg = 2; arg < argc; ++arg) {
+        if (std::strcmp(argv[arg], "--") == 0) {
+            argv[arg] = nullptr;
+            commands.push_back(argv + arg + 1);
+        }
+    }
+    const bool empty_command = std::any_of(commands.begin(), commands.end(),
+                                           [](char** command) { return *command == nullptr; });
+    if (runs < 1 || empty_command) {
+        std::fprintf(stderr, "usage: first_byte RUNS PROGRAM [ARG...] [-- PROGRAM [ARG...]]...\n");
         return 2;
     }
-    std::vector<long> micros;
-    micros.reserve(static_cast<std::size_t>(runs));
+    // The commands take turns, so that a change in the machine's load while
+    // they are measured falls on each of them alike.
+    std::vector<std::vector<long>> micros(commands.size());
     for (int run = 0; run < runs; ++run) {
-        micros.push_back(first_byte_micros(argv + 2));
+        for (std::size_t command = 0; command < commands.size(); ++command) {
+            micros[command].push_back(first_byte_micros(commands[command]));
+        }
     }
-    std::sort(micros.begin(), micros.end());
-    std::printf("median %ld us, slowest %ld us over %d runs\n", micros[micros.size() / 2],
-                micros.back(), runs);
+    for (auto& command_micros : micros) {
+        std::sort(command_micros.begin(), command_micros.end());
+        std::printf("median %ld us, slowest %ld us over %d runs\n",
+                    command_micros[command_micros.size() / 2], command_micros.back(), runs);
+    }
     return 0;
 }

@@ -8,14 +8,24 @@ step() { printf '\n== %s\n' "$*"; }
 step "gcc, warnings as errors: unit, pipe and terminal tests"
 cmake --workflow --preset ci
 
+step "clang with libc++ and GoogleTest built for it: unit, pipe and terminal tests"
+cmake --workflow --preset libcxx
+
 step "clang with AddressSanitizer and UndefinedBehaviorSanitizer: the same tests"
 cmake --workflow --preset sanitize
 
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then
-    step "squawkorama.exe cross-built with MinGW-w64: pipe tests under Wine, zip"
+    step "squawkorama.exe cross-built with MinGW-w64: pipe tests under Wine"
     cmake --workflow --preset mingw
 else
     step "SKIPPED: squawkorama.exe for Windows (needs g++-mingw-w64-x86-64-posix and wine)"
+fi
+
+if command -v aarch64-linux-gnu-g++ >/dev/null && command -v qemu-aarch64-static >/dev/null; then
+    step "cross-built for arm64: pipe tests under qemu-user"
+    cmake --workflow --preset arm64
+else
+    step "SKIPPED: arm64 (needs g++-aarch64-linux-gnu and qemu-user-static)"
 fi
 
 if command -v emcc >/dev/null && command -v npm >/dev/null && [[ -x /usr/bin/chromium ]]; then
