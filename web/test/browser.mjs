@@ -72,6 +72,12 @@ export async function launch() {
             '--disable-background-networking',
             '--disable-component-update',
             '--disable-sync',
+            // The browser's own address bar popup, a page in a renderer of
+            // its own, is loaded for every new window, so for every load of
+            // the benchmark, and took the two cores from the page under test
+            // for half a second. A user's browser has it loaded long before
+            // a link is followed.
+            '--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup',
         ],
     });
     return {
