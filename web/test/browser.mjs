@@ -89,11 +89,11 @@ export async function launch() {
     };
 }
 
-// Installed before the page's own script runs: the keys the widget passed
-// on, everything written to it, the program's bytes apart from the page's
-// echo, and every screen
-// shown, each with the times it was parsed and drawn (in milliseconds since
-// the navigation began), and a way to read the current screen.
+// Installed before the page's own script runs: records the keys the widget
+// passed on, everything written to it (the program's bytes apart from the
+// page's echo), and every screen shown, each with the times it was parsed and
+// drawn (in milliseconds since the navigation began); and gives a way to read
+// the current screen.
 function recordTerminal() {
     const snapshot = terminal => {
         const buffer = terminal.buffer.active;
