@@ -1,70 +1,114 @@
 #!/usr/bin/env bash
-# Builds the parrot every way it ships and runs every test against each build.
+# Builds the parrot every way it ships and runs every test against each build,
+# after installing the Debian packages the tests need that are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/packages.sh
 
-step() { printf '\n== %s\n' "$*"; }
+gcc_tests() { cmake --workflow --preset ci; }
+libcxx_tests() { cmake --workflow --preset libcxx; }
+sanitizer_tests() { cmake --workflow --preset sanitize; }
+windows_tests() { cmake --workflow --preset mingw; }
+arm64_tests() { cmake --workflow --preset arm64; }
 
-step "gcc, warnings as errors: unit, pipe and terminal tests"
-cmake --workflow --preset ci
-
-step "clang with libc++ and GoogleTest built for it: unit, pipe and terminal tests"
-cmake --workflow --preset libcxx
-
-step "clang with AddressSanitizer and UndefinedBehaviorSanitizer: the same tests"
-cmake --workflow --preset sanitize
-
-if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then
-    step "squawkorama.exe cross-built with MinGW-w64: pipe tests under Wine"
-    cmake --workflow --preset mingw
-else
-    step "SKIPPED: squawkorama.exe for Windows (needs g++-mingw-w64-x86-64-posix and wine)"
-fi
-
-if command -v aarch64-linux-gnu-g++ >/dev/null && command -v qemu-aarch64-static >/dev/null; then
-    step "cross-built for arm64: pipe tests under qemu-user"
-    cmake --workflow --preset arm64
-else
-    step "SKIPPED: arm64 (needs g++-aarch64-linux-gnu and qemu-user-static)"
-fi
-
-if command -v emcc >/dev/null && command -v npm >/dev/null && [[ -x /usr/bin/chromium ]]; then
-    step "WebAssembly on the web page: browser tests in headless Chromium"
+web_tests() {
     npm ci --prefix web --no-audit --no-fund
     cmake --preset wasm >/dev/null
     cmake --build --preset wasm
     npm test --prefix web
-else
-    step "SKIPPED: the web page in a browser (needs emscripten, chromium, npm)"
-fi
+}
 
-step "valgrind memcheck: the pipe tests on a dynamically linked build"
-cmake --preset dev >/dev/null
-cmake --build --preset dev
-(
+memcheck_tests() {
+    cmake --preset dev >/dev/null
+    cmake --build --preset dev
     cd test/e2e
     SQUAWKORAMA=../../build/dev/squawkorama \
     SQUAWKORAMA_LAUNCHER="valgrind --quiet --error-exitcode=99 --leak-check=full
         --errors-for-leak-kinds=definite,indirect --log-fd=2" \
     PYTHONDONTWRITEBYTECODE=1 python3 -m unittest test_pipes
+}
+
+fuzz() {
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz
+    mkdir -p build/fuzz/corpus
+    build/fuzz/fuzz/run_fuzzer build/fuzz/corpus fuzz/corpus \
+        -max_total_time="$FUZZ_SECONDS" -artifact_prefix=build/fuzz/ -print_final_stats=1
+}
+
+tidy() {
+    cmake --preset ci >/dev/null
+    cmake --preset bench >/dev/null
+    cmake --preset fuzz >/dev/null
+    local build
+    for build in ci bench fuzz; do
+        # Each build's own sources, as its compilation database lists them.
+        python3 -c 'import json, sys; print("\n".join(sorted({e["file"] for e in json.load(open(sys.argv[1]))})))' \
+            "build/$build/compile_commands.json" | xargs clang-tidy -p "build/$build" --quiet
+    done
+}
+
+formatting() {
+    clang-format --dry-run --Werror src/*.cpp src/*.hpp src/platform/* test/*.cpp test/*.hpp bench/*.cpp fuzz/*.cpp
+}
+
+# Each step: what it tests | the commands it needs | the function that runs it.
+: "${FUZZ_SECONDS:=60}"
+steps=(
+    "gcc, warnings as errors: unit, pipe and terminal tests|cmake ninja g++ python3 tmux|gcc_tests"
+    "clang with libc++ and GoogleTest built for it: unit, pipe and terminal tests|cmake ninja clang++ python3 tmux|libcxx_tests"
+    "clang with AddressSanitizer and UndefinedBehaviorSanitizer: the same tests|cmake ninja clang++ python3 tmux|sanitizer_tests"
+    "squawkorama.exe cross-built with MinGW-w64: pipe tests under Wine|cmake ninja x86_64-w64-mingw32-g++-posix wine python3|windows_tests"
+    "cross-built for arm64: pipe tests under qemu-user|cmake ninja aarch64-linux-gnu-g++ qemu-aarch64-static python3|arm64_tests"
+    "WebAssembly on the web page: browser tests in headless Chromium|cmake ninja emcc node npm chromium|web_tests"
+    "valgrind memcheck: the pipe tests on a dynamically linked build|cmake ninja g++ python3 valgrind|memcheck_tests"
+    "libFuzzer against a model of the line read, $FUZZ_SECONDS s|cmake ninja clang++|fuzz"
+    "clang-tidy|cmake ninja python3 clang-tidy|tidy"
+    "formatting|clang-format|formatting"
 )
 
-step "libFuzzer against a model of the line read, ${FUZZ_SECONDS:=60} s"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
-mkdir -p build/fuzz/corpus
-build/fuzz/fuzz/run_fuzzer build/fuzz/corpus fuzz/corpus \
-    -max_total_time="$FUZZ_SECONDS" -artifact_prefix=build/fuzz/ -print_final_stats=1
+# The commands of a step's list that this machine lacks.
+lacking() {
+    local command
+    for command in $1; do
+        command -v "$command" >/dev/null || printf '%s ' "$command"
+    done
+}
 
-step "clang-tidy"
-cmake --preset bench >/dev/null
-for build in ci bench fuzz; do
-    # Each build's own sources, as its compilation database lists them.
-    python3 -c 'import json, sys; print("\n".join(sorted({e["file"] for e in json.load(open(sys.argv[1]))})))' \
-        "build/$build/compile_commands.json" | xargs clang-tidy -p "build/$build" --quiet
+if command -v apt-get >/dev/null && command -v dpkg-query >/dev/null; then
+    install_packages "${test_packages[@]}"
+else
+    echo "This system has no apt, so nothing is installed; steps whose commands are missing are skipped."
+fi
+for entry in "${steps[@]}"; do
+    IFS='|' read -r title needs _ <<<"$entry"
+    missing=$(lacking "$needs")
+    [[ -z $missing ]] || echo "Cannot run: $title (needs ${missing% })"
 done
 
-step "formatting"
-clang-format --dry-run --Werror src/*.cpp src/*.hpp src/platform/* test/*.cpp test/*.hpp bench/*.cpp fuzz/*.cpp
+passed=0 failed=0 skipped=0
+for entry in "${steps[@]}"; do
+    IFS='|' read -r title needs run <<<"$entry"
+    missing=$(lacking "$needs")
+    if [[ -n $missing ]]; then
+        printf '\n== SKIPPED: %s (needs %s)\n' "$title" "${missing% }"
+        skipped=$((skipped + 1))
+        continue
+    fi
+    printf '\n== %s\n' "$title"
+    # A step runs in a subshell of its own, so that a failure ends that step
+    # only; the steps after it still run.
+    set +e
+    (set -e; "$run")
+    status=$?
+    set -e
+    if ((status == 0)); then
+        passed=$((passed + 1))
+    else
+        printf '\n== FAILED (status %d): %s\n' "$status" "$title"
+        failed=$((failed + 1))
+    fi
+done
 
-step "all tests passed"
+printf '\n%d passed, %d failed, %d skipped\n' "$passed" "$failed" "$skipped"
+((failed == 0))

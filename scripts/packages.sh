@@ -1,0 +1,54 @@
+# The Debian packages the tests need, and how to install those a machine
+# lacks. Sourced by scripts/test.sh and .ci/run.
+
+test_packages=(
+    # every build and its pipe and terminal tests
+    cmake ninja-build python3 tmux
+    # gcc, with GoogleTest for the in-process tests
+    g++ libgtest-dev
+    # clang with libc++, GoogleTest built from its sources for it; the
+    # sanitizers and libFuzzer
+    clang libc++-14-dev libc++abi-14-dev googletest libclang-rt-14-dev
+    # squawkorama.exe under Wine
+    g++-mingw-w64-x86-64-posix wine wine64
+    # arm64 under qemu-user, with the cross compiler's own arm64 libraries
+    g++-aarch64-linux-gnu qemu-user-static
+    # the web page in browsers
+    emscripten chromium
+    # memcheck, the linters, and the benchmarks that clang-tidy reads
+    valgrind clang-tidy clang-format libbenchmark-dev
+)
+# Node.js and npm: Debian's, unless the machine brings its own.
+command -v npm >/dev/null || test_packages+=(nodejs npm)
+
+# Prints those of the given packages that are not installed.
+missing_packages() {
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' ||
+            echo "$package"
+    done
+}
+
+# Installs those of the given packages that are missing: as root, or through
+# sudo where it needs no password. Otherwise prints the command that would and
+# fails. A machine that has them all is left alone, its package lists too.
+install_packages() {
+    local missing
+    mapfile -t missing < <(missing_packages "$@")
+    ((${#missing[@]})) || return 0
+    local -a as_root=()
+    if ((EUID != 0)); then
+        if sudo -n true 2>/dev/null; then
+            as_root=(sudo -n)
+        else
+            printf 'These packages are missing. Install them, then run this again:\n\n' >&2
+            printf '    sudo apt-get install %s\n\n' "${missing[*]}" >&2
+            return 1
+        fi
+    fi
+    printf '== installing %s\n' "${missing[*]}"
+    "${as_root[@]}" apt-get update
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y --no-install-recommends "${missing[@]}"
+}
