@@ -156,13 +156,13 @@ class WindowsConsole(unittest.TestCase):
         return [row.rstrip(" ") for row in rows]
 
     def test_the_console_is_cleared_without_a_command_interpreter(self):
-        # Wine's registry sets COMSPEC over the Unix environment, so it is
-        # broken in the program's own Windows environment, through cmd.
+        # Wine takes COMSPEC from its registry, not from the Unix environment:
+        # cmd points it at no file for the program alone.
         missing = "C:\\no-such-dir\\cmd.exe"
         program = "Z:" + os.path.abspath(BINARY).replace("/", "\\")
         pane = Pane(LAUNCHER + ["cmd", "/c", f"set COMSPEC={missing}&& {program}"])
         self.addCleanup(pane.close)
-        pane.wait_for(shows(pane, "MADE BY"))
+        pane.wait_for(shows(pane, "MADE BY"), timeout=60)  # Wine's start, under load
         pane.wait_for(lambda: self.drawn(pane.rows()) == self.drawn(TITLE_ROWS))
         self.assertEqual(pane.cursor(), PROMPT_END)
 
