@@ -3,7 +3,7 @@ if(WIN32)
     # and beside them the licences of the runtime linked into it.
     install(TARGETS squawkorama RUNTIME DESTINATION .)
     install(FILES README.md LICENSE DESTINATION .)
-    if(SQUAWKORAMA_STATIC)
+    if(MINGW)
         install(FILES docs/notices/LICENSE.gcc-runtime.txt docs/notices/LICENSE.mingw-w64.txt
                 DESTINATION .)
     endif()

@@ -39,13 +39,30 @@ build() {
     )
 }
 
-# The flags Debian builds its packages with, immediate binding included.
+# The flags Debian builds its packages with, immediate binding included, and
+# the control-flow protection that Debian 13's add for amd64 and arm64 when
+# the compiler for that architecture takes it.
 debian_flags() {
-    local flag
+    local arch=$1 flag extra=""
+    case $arch in
+    amd64) extra=$(compiler_takes c++ -fcf-protection) ;;
+    arm64) extra=$(compiler_takes aarch64-linux-gnu-g++ -mbranch-protection=standard) ;;
+    esac
     for flag in CXXFLAGS CPPFLAGS LDFLAGS; do
-        printf '%s=%s\n' "$flag" \
-            "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_HOST_ARCH=$1 dpkg-buildflags --get "$flag")"
+        printf '%s=%s' "$flag" \
+            "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_HOST_ARCH=$arch dpkg-buildflags --get "$flag")"
+        [[ $flag != CXXFLAGS || -z $extra ]] || printf ' %s' "$extra"
+        printf '\n'
     done
+}
+
+# Prints the flag if the compiler builds a program with it, else nothing.
+compiler_takes() {
+    local compiler=$1 flag=$2
+    if printf 'int main() { return 0; }\n' |
+        "$compiler" "$flag" -x c++ - -o "$work/flag-check" >/dev/null 2>&1; then
+        printf '%s' "$flag"
+    fi
 }
 
 stamp() { find "$@" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +; }

@@ -1,6 +1,5 @@
 #include "console.hpp"
 
-#include <cstdlib>
 #include <ostream>
 
 #include <windows.h>
@@ -23,14 +22,23 @@ void pause(std::chrono::milliseconds duration)
     Sleep(static_cast<DWORD>(duration.count()));
 }
 
+// What the command interpreter's "cls" does, without starting one: every cell
+// of the screen buffer blank in the current colours, the cursor top-left.
 void clear(std::ostream& out)
 {
-    DWORD mode = 0;
-    if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) == 0) {
-        return; // redirected: "cls" would only put a form feed into the file
-    }
+    // Text still held in the stream would otherwise land on the cleared screen.
     out.flush();
-    std::system("cls");
+    const HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+    if (GetConsoleScreenBufferInfo(console, &screen) == 0) {
+        return; // a pipe or a file: there is no screen to clear
+    }
+    const COORD top_left = {0, 0};
+    const DWORD cells = static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y);
+    DWORD written = 0;
+    FillConsoleOutputCharacterA(console, ' ', cells, top_left, &written);
+    FillConsoleOutputAttribute(console, screen.wAttributes, cells, top_left, &written);
+    SetConsoleCursorPosition(console, top_left);
 }
 
 } // namespace squawkorama::platform

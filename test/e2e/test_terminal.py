@@ -8,11 +8,11 @@ import tempfile
 import time
 import unittest
 
-from parrot import OPENING, TITLE, command
+from parrot import BINARY, LAUNCHER, NL, OPENING, TITLE, command
 
 # The rows of each screen as capture-pane shows them, down to the last written.
-OPENING_ROWS = OPENING.decode().split("\n")[:-1]
-TITLE_ROWS = TITLE.decode().split("\n")
+OPENING_ROWS = OPENING.decode().split(NL)[:-1]
+TITLE_ROWS = TITLE.decode().split(NL)
 PROMPT_END = (len(TITLE_ROWS[-1]), len(TITLE_ROWS) - 1)
 
 
@@ -145,6 +145,38 @@ class Terminal(unittest.TestCase):
         rows = pane.rows()
         self.assertEqual(rows[-len(TITLE_ROWS):], TITLE_ROWS)
         self.assertIn(OPENING_ROWS[-1], rows)
+
+
+class WindowsConsole(unittest.TestCase):
+    """The Windows program under Wine, which draws the console's cells on the
+    pane's terminal: blanks at the end of a row look like empty cells there."""
+
+    @staticmethod
+    def drawn(rows: list) -> list:
+        return [row.rstrip(" ") for row in rows]
+
+    def test_the_console_is_cleared_without_a_command_interpreter(self):
+        # Wine takes COMSPEC from its registry, not from the Unix environment:
+        # cmd points it at no file for the program alone.
+        missing = "C:\\no-such-dir\\cmd.exe"
+        program = "Z:" + os.path.abspath(BINARY).replace("/", "\\")
+        pane = Pane(LAUNCHER + ["cmd", "/c", f"set COMSPEC={missing}&& {program}"])
+        self.addCleanup(pane.close)
+        pane.wait_for(shows(pane, "MADE BY"), timeout=60)  # Wine's start, under load
+        pane.wait_for(lambda: self.drawn(pane.rows()) == self.drawn(TITLE_ROWS))
+        self.assertEqual(pane.cursor(), PROMPT_END)
+
+        pane.type("POLLY WANTS A CRACKER")
+        pane.press_enter()
+        echo = ["   THE PARROT SAYS: POLLY WANTS A CRACKER"] * 2
+        pane.wait_for(
+            lambda: self.drawn(pane.rows())
+            == self.drawn(TITLE_ROWS[:-1] + [TITLE_ROWS[-1] + "POLLY WANTS A CRACKER", "", ""])
+            + echo
+            + [echo[0] + " BWAAAAAAAAAAK"]
+        )
+        pane.press_enter()
+        self.assertEqual(pane.exit_status(), 0)
 
 
 class Shell(unittest.TestCase):
