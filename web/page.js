@@ -103,15 +103,15 @@ class OutputBeforeWidget {
         this.#view.append(this.#stopped ? text.slice(0, end) : text);
     }
 
+    // The text stays over the widget until the widget has drawn it.
     handTo(terminal) {
-        this.#view.remove();
         const bytes = new Uint8Array(this.#chunks.reduce((size, chunk) => size + chunk.length, 0));
         let offset = 0;
         for (const chunk of this.#chunks) {
             bytes.set(chunk, offset);
             offset += chunk.length;
         }
-        terminal.write(bytes);
+        terminal.write(bytes, () => requestAnimationFrame(() => this.#view.remove()));
     }
 }
 
@@ -140,7 +140,10 @@ let showOutput = bytes => outputBeforeWidget.write(bytes);
 // The first run starts at once, on the stand-in; its reads wait for the widget.
 let terminal = null;
 let editor = null;
-let widgetReady;
+let widgetIsReady;
+const widgetReady = new Promise(resolve => {
+    widgetIsReady = resolve;
+});
 const firstRun = startProgram(capacity => widgetReady.then(() => editor.read(capacity)));
 
 const { Terminal } = await widgetLoaded;
@@ -210,7 +213,7 @@ showOutput = bytes => terminal.write(bytes);
 document.removeEventListener('keydown', keyBeforeWidget);
 document.removeEventListener('paste', pasteBeforeWidget);
 editor.press(typedEarly);
-widgetReady = Promise.resolve();
+widgetIsReady();
 firstRun.then(finishRun).catch(report);
 
 again.addEventListener('click', () => run().catch(report));
