@@ -210,6 +210,8 @@ function report(error) {
 prepareTerminal();
 outputBeforeWidget.handTo(terminal);
 showOutput = bytes => terminal.write(bytes);
+// Focused now, not once the run has started, lest keys go nowhere meanwhile.
+terminal.focus();
 document.removeEventListener('keydown', keyBeforeWidget);
 document.removeEventListener('paste', pasteBeforeWidget);
 editor.press(typedEarly);
