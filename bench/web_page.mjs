@@ -3,7 +3,7 @@
 // file's .br or .gz copy where the build made one): how soon the whole
 // picture is drawn, on localhost and on a link throttled to 10 Mbit/s with
 // 40 ms of round trip; how many bytes the page loads; and how busy the page's
-// main thread is while the picture waits.
+// main thread is while the picture waits, once the page has loaded.
 //
 //     node bench/web_page.mjs [loads] [site folder ...]
 //
@@ -11,12 +11,13 @@
 // them in turn, so that the machine's load falls alike on each. Needs the
 // wasm preset's build and `npm ci --prefix web`.
 import { setTimeout as sleep } from 'node:timers/promises';
-import { CLEAR, PAUSE_MS, ParrotPage, TITLE_ROWS, launch, serve, site } from '../web/test/browser.mjs';
+import { CLEAR, OPENING_ROWS, PAUSE_MS, ParrotPage, TITLE_ROWS, launch, serve, site } from '../web/test/browser.mjs';
 
 const loads = Number(process.argv[2] ?? 10);
 const sites = process.argv.length > 3 ? process.argv.slice(3) : [site];
-// Well inside the pause, clear of its start and its end.
-const SAMPLE_MS = PAUSE_MS - 400;
+// Half the pause, from the widget's picture: the page has loaded by then, and
+// what is left of the pause is the pause's own.
+const SAMPLE_MS = PAUSE_MS / 2;
 const THROTTLED = {
     offline: false,
     latency: 40, // ms from a request sent to its response's headers
@@ -65,18 +66,17 @@ async function load(browser, url, throttled) {
         if (throttled) {
             return { drawn: painted };
         }
+        await parrot.waitForScreen(OPENING_ROWS);
         const start = await mainThread(session);
         await sleep(SAMPLE_MS);
         const end = await mainThread(session);
         const sampled = await parrot.page.evaluate(() => performance.now());
         await parrot.waitForScreen(TITLE_ROWS);
         const cleared = (await parrot.writes()).find(write => write.text.startsWith(CLEAR));
-        if (cleared.time < sampled) {
-            throw new Error('the sample ran past the pause');
-        }
         return {
             drawn: painted,
-            busy: (100 * (end.busy - start.busy)) / (end.at - start.at),
+            // Left out where a busy machine made the sample run past the pause.
+            busy: cleared.time > sampled ? (100 * (end.busy - start.busy)) / (end.at - start.at) : null,
             files: [...files.values()],
         };
     } finally {
@@ -97,7 +97,9 @@ try {
         for (const index of order) {
             const local = await load(chromium.browser, servers[index].url, false);
             results[index].drawn.push(local.drawn);
-            results[index].busy.push(local.busy);
+            if (local.busy !== null) {
+                results[index].busy.push(local.busy);
+            }
             results[index].files ??= local.files;
             results[index].throttled.push((await load(chromium.browser, servers[index].url, true)).drawn);
         }
@@ -114,7 +116,7 @@ sites.forEach((root, index) => {
     console.log(`\n${root}`);
     console.log(`  Navigation to the whole picture drawn, ms: ${range(drawn)}`);
     console.log(`  The same at 10 Mbit/s and 40 ms round trip, ms: ${range(throttled)}`);
-    console.log(`  Main thread busy during the pause, % of the time: ${range(busy)}`);
+    console.log(`  Main thread busy during the pause, % of the time: ${range(busy)} (${busy.length} samples)`);
     console.log('  Everything the page loads, as sent (headers included):');
     for (const { file, encoding, bytes } of files) {
         console.log(`    ${file.padEnd(20)} ${encoding.padEnd(5)} ${kilobytes(bytes).padStart(10)}`);
