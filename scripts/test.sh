@@ -28,14 +28,14 @@ else
     step "SKIPPED: arm64 (needs g++-aarch64-linux-gnu and qemu-user-static)"
 fi
 
-if command -v emcc >/dev/null && command -v npm >/dev/null && [[ -x /usr/bin/chromium ]]; then
+if command -v emcc >/dev/null && command -v npm >/dev/null && command -v brotli >/dev/null && [[ -x /usr/bin/chromium ]]; then
     step "WebAssembly on the web page: browser tests in headless Chromium"
     npm ci --prefix web --no-audit --no-fund
     cmake --preset wasm >/dev/null
     cmake --build --preset wasm
     npm test --prefix web
 else
-    step "SKIPPED: the web page in a browser (needs emscripten, chromium, npm)"
+    step "SKIPPED: the web page in a browser (needs emscripten, brotli, chromium, npm)"
 fi
 
 step "valgrind memcheck: the pipe tests on a dynamically linked build"
