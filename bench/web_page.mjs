@@ -86,7 +86,7 @@ async function load(browser, url, throttled) {
 
 const servers = await Promise.all(sites.map(root => serve(root)));
 const chromium = await launch();
-const results = sites.map(() => ({ drawn: [], throttled: [], busy: [], files: null }));
+const results = sites.map(() => ({ drawn: [], throttled: [], busy: [], files: null, failed: [] }));
 try {
     for (let round = 0; round < loads; round++) {
         // Each site first in every other round.
@@ -95,13 +95,19 @@ try {
             order.reverse();
         }
         for (const index of order) {
-            const local = await load(chromium.browser, servers[index].url, false);
-            results[index].drawn.push(local.drawn);
-            if (local.busy !== null) {
-                results[index].busy.push(local.busy);
+            const result = results[index];
+            try {
+                const local = await load(chromium.browser, servers[index].url, false);
+                result.drawn.push(local.drawn);
+                if (local.busy !== null) {
+                    result.busy.push(local.busy);
+                }
+                result.files ??= local.files;
+                result.throttled.push((await load(chromium.browser, servers[index].url, true)).drawn);
+            } catch (error) {
+                // A load that never finished, on a machine too busy: counted, not measured.
+                result.failed.push(error.message);
             }
-            results[index].files ??= local.files;
-            results[index].throttled.push((await load(chromium.browser, servers[index].url, true)).drawn);
         }
     }
 } finally {
@@ -109,11 +115,14 @@ try {
     await Promise.all(servers.map(server => server.close()));
 }
 
-console.log(`Loads of each page, each with a cold cache: ${loads} on localhost, ${loads} throttled`);
+console.log(`Rounds: ${loads}, each a load of every page on localhost and one throttled, each with a cold cache`);
 sites.forEach((root, index) => {
-    const { drawn, throttled, busy, files } = results[index];
+    const { drawn, throttled, busy, files, failed } = results[index];
     const total = files.reduce((sum, { bytes }) => sum + bytes, 0);
     console.log(`\n${root}`);
+    if (failed.length > 0) {
+        console.log(`  Rounds that failed: ${failed.length} (${[...new Set(failed)].join('; ')})`);
+    }
     console.log(`  Navigation to the whole picture drawn, ms: ${range(drawn)}`);
     console.log(`  The same at 10 Mbit/s and 40 ms round trip, ms: ${range(throttled)}`);
     console.log(`  Main thread busy during the pause, % of the time: ${range(busy)} (${busy.length} samples)`);
