@@ -62,6 +62,7 @@ test('the picture stays up through the pause, then the title screen alone asks, 
 
     const writes = (await parrot.writes()).filter(write => write.byProgram);
     const clearing = writes.findIndex(write => write.text.startsWith(CLEAR));
+    assert.ok(clearing > 0, 'the widget came only after the pause, on a machine too busy to measure it');
     assert.equal(writes.slice(0, clearing).map(write => write.text).join(''), OPENING);
     // From the program's writes: the picture, as plain text before the widget
     // has loaded or written to the widget, and the clear.
