@@ -1,34 +1,34 @@
-// Measures the web page in headless Chromium, served from localhost, each
-// load with a cold cache: how soon the whole picture is drawn, how much the
-// page loads, and how busy the page's main thread is while the picture waits.
+// Measures the web page in headless Chromium, each load with a cold cache in
+// a new browser context, served from localhost as web/serve.mjs serves it (a
+// file's .br or .gz copy where the build made one): how soon the whole
+// picture is drawn, on localhost and on a link throttled to 10 Mbit/s with
+// 40 ms of round trip; how many bytes the page loads; and how busy the page's
+// main thread is while the picture waits, once the page has loaded.
 //
-//     node bench/web_page.mjs [loads]
+//     node bench/web_page.mjs [loads] [site folder ...]
 //
-// Needs the wasm preset's build and `npm ci --prefix web`.
+// Given two or more built sites (by default build/wasm/site alone), it loads
+// them in turn, so that the machine's load falls alike on each. Needs the
+// wasm preset's build and `npm ci --prefix web`.
 import { setTimeout as sleep } from 'node:timers/promises';
-import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
-import { OPENING_ROWS, PAUSE_MS, ParrotPage, TITLE_ROWS, launch, serve } from '../web/test/browser.mjs';
+import { CLEAR, OPENING_ROWS, PAUSE_MS, ParrotPage, TITLE_ROWS, launch, serve, site } from '../web/test/browser.mjs';
 
 const loads = Number(process.argv[2] ?? 10);
-// Well inside the pause, clear of its start and its end.
-const SAMPLE_MS = PAUSE_MS - 400;
+const sites = process.argv.length > 3 ? process.argv.slice(3) : [site];
+// Half the pause, from the widget's picture: the page has loaded by then, and
+// what is left of the pause is the pause's own.
+const SAMPLE_MS = PAUSE_MS / 2;
+const THROTTLED = {
+    offline: false,
+    latency: 40, // ms from a request sent to its response's headers
+    downloadThroughput: 10e6 / 8, // bytes per second
+    uploadThroughput: 10e6 / 8,
+};
 
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const range = values => `median ${median(values).toFixed(1)}, min ${Math.min(...values).toFixed(1)}, max ${Math.max(...values).toFixed(1)}`;
+const range = values =>
+    `median ${median(values).toFixed(1)}, min ${Math.min(...values).toFixed(1)}, max ${Math.max(...values).toFixed(1)}`;
 const kilobytes = bytes => `${(bytes / 1024).toFixed(1)} KB`;
-
-// Milliseconds from the start of the navigation to the frame that drew the whole picture.
-function pictureDrawn(parrot) {
-    return parrot.page.evaluate(async expected => {
-        for (;;) {
-            const shown = window.screens.find(screen => JSON.stringify(screen.rows) === expected);
-            if (shown?.painted !== undefined) {
-                return shown.painted;
-            }
-            await new Promise(resolve => setTimeout(resolve, 20));
-        }
-    }, JSON.stringify(OPENING_ROWS));
-}
 
 // Seconds the renderer's main thread has spent on tasks, and its clock.
 async function mainThread(session) {
@@ -37,60 +37,98 @@ async function mainThread(session) {
     return { busy: value('TaskDuration'), at: value('Timestamp') };
 }
 
-const server = await serve();
-const chromium = await launch();
-const drawn = [];
-const busy = [];
-let transferred;
-try {
-    for (let load = 0; load < loads; load++) {
-        const context = await chromium.browser.createBrowserContext();
-        const responses = [];
-        let session;
-        const parrot = await ParrotPage.open(context, server.url, async page => {
-            page.on('response', response => responses.push(response));
+// One cold load: the time to the whole picture drawn, every file loaded with
+// its encoding and the bytes that came over the wire (headers included), and
+// unless throttled, the main thread's share of the pause.
+async function load(browser, url, throttled) {
+    const context = await browser.createBrowserContext();
+    const files = new Map();
+    let session;
+    try {
+        const parrot = await ParrotPage.open(context, url, async page => {
             session = await page.createCDPSession();
+            await session.send('Network.enable');
             await session.send('Performance.enable');
+            if (throttled) {
+                await session.send('Network.emulateNetworkConditions', THROTTLED);
+            }
+            session.on('Network.responseReceived', ({ requestId, response }) => {
+                const encoding = Object.entries(response.headers).find(
+                    ([name]) => name.toLowerCase() === 'content-encoding',
+                );
+                files.set(requestId, { file: new URL(response.url).pathname, encoding: encoding?.[1] ?? 'none' });
+            });
+            session.on('Network.loadingFinished', ({ requestId, encodedDataLength }) => {
+                files.get(requestId).bytes = encodedDataLength;
+            });
         });
-        drawn.push(await pictureDrawn(parrot));
-
+        const { painted } = await parrot.pictureShown();
+        if (throttled) {
+            return { drawn: painted };
+        }
+        await parrot.waitForScreen(OPENING_ROWS);
         const start = await mainThread(session);
         await sleep(SAMPLE_MS);
         const end = await mainThread(session);
-        const titleShown = await parrot.page.evaluate(() => window.screens.at(-1).rows.length !== 23);
-        if (titleShown) {
-            throw new Error('the sample ran past the pause');
-        }
-        busy.push((100 * (end.busy - start.busy)) / (end.at - start.at));
+        const sampled = await parrot.page.evaluate(() => performance.now());
+        await parrot.waitForScreen(TITLE_ROWS);
+        const cleared = (await parrot.writes()).find(write => write.text.startsWith(CLEAR));
+        return {
+            drawn: painted,
+            // Left out where a busy machine made the sample run past the pause.
+            busy: cleared.time > sampled ? (100 * (end.busy - start.busy)) / (end.at - start.at) : null,
+            files: [...files.values()],
+        };
+    } finally {
+        await context.close();
+    }
+}
 
-        if (transferred === undefined) {
-            await parrot.waitForScreen(TITLE_ROWS);
-            transferred = [];
-            for (const response of responses) {
-                const body = await response.buffer();
-                transferred.push({
-                    file: new URL(response.url()).pathname,
-                    raw: body.length,
-                    gzip: gzipSync(body, { level: 9 }).length,
-                    brotli: brotliCompressSync(body, {
-                        params: { [constants.BROTLI_PARAM_QUALITY]: 11 },
-                    }).length,
-                });
+const servers = await Promise.all(sites.map(root => serve(root)));
+const chromium = await launch();
+const results = sites.map(() => ({ drawn: [], throttled: [], busy: [], files: null, failed: [] }));
+try {
+    for (let round = 0; round < loads; round++) {
+        // Each site first in every other round.
+        const order = sites.map((_, index) => index);
+        if (round % 2 === 1) {
+            order.reverse();
+        }
+        for (const index of order) {
+            const result = results[index];
+            try {
+                const local = await load(chromium.browser, servers[index].url, false);
+                result.drawn.push(local.drawn);
+                if (local.busy !== null) {
+                    result.busy.push(local.busy);
+                }
+                result.files ??= local.files;
+                result.throttled.push((await load(chromium.browser, servers[index].url, true)).drawn);
+            } catch (error) {
+                // A load that never finished, on a machine too busy: counted, not measured.
+                result.failed.push(error.message);
             }
         }
-        await context.close();
     }
 } finally {
     await chromium.close();
-    await server.close();
+    await Promise.all(servers.map(server => server.close()));
 }
 
-const total = key => transferred.reduce((sum, file) => sum + file[key], 0);
-console.log(`Loads, each with a cold cache: ${loads}`);
-console.log(`Navigation to the whole picture drawn, ms: ${range(drawn)}`);
-console.log(`Main thread busy during the pause, % of the time: ${range(busy)}`);
-console.log('Everything the page loads:');
-for (const { file, raw, gzip, brotli } of transferred) {
-    console.log(`  ${file.padEnd(20)} ${kilobytes(raw).padStart(10)} ${kilobytes(gzip).padStart(10)} gzip -9 ${kilobytes(brotli).padStart(10)} brotli`);
-}
-console.log(`  ${'in all'.padEnd(20)} ${kilobytes(total('raw')).padStart(10)} ${kilobytes(total('gzip')).padStart(10)} gzip -9 ${kilobytes(total('brotli')).padStart(10)} brotli`);
+console.log(`Rounds: ${loads}, each a load of every page on localhost and one throttled, each with a cold cache`);
+sites.forEach((root, index) => {
+    const { drawn, throttled, busy, files, failed } = results[index];
+    const total = files.reduce((sum, { bytes }) => sum + bytes, 0);
+    console.log(`\n${root}`);
+    if (failed.length > 0) {
+        console.log(`  Rounds that failed: ${failed.length} (${[...new Set(failed)].join('; ')})`);
+    }
+    console.log(`  Navigation to the whole picture drawn, ms: ${range(drawn)}`);
+    console.log(`  The same at 10 Mbit/s and 40 ms round trip, ms: ${range(throttled)}`);
+    console.log(`  Main thread busy during the pause, % of the time: ${range(busy)} (${busy.length} samples)`);
+    console.log('  Everything the page loads, as sent (headers included):');
+    for (const { file, encoding, bytes } of files) {
+        console.log(`    ${file.padEnd(20)} ${encoding.padEnd(5)} ${kilobytes(bytes).padStart(10)}`);
+    }
+    console.log(`    ${'in all'.padEnd(26)} ${kilobytes(total).padStart(10)}`);
+});

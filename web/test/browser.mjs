@@ -2,12 +2,12 @@
 // served on localhost, Debian's Chromium started headless, and the terminal
 // widget's screen read back from its buffer.
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
+import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { createSiteServer } from '../serve.mjs';
 
 const repository = fileURLToPath(new URL('../../', import.meta.url));
 
@@ -29,27 +29,9 @@ export const TITLE_ROWS = TITLE.split('\n');
 export const PROMPT_END = { x: TITLE_ROWS.at(-1).length, y: TITLE_ROWS.length - 1 };
 export const PAUSE_MS = 1200;
 
-const types = {
-    '.html': 'text/html; charset=utf-8',
-    '.js': 'text/javascript',
-    '.mjs': 'text/javascript',
-    '.css': 'text/css',
-    '.wasm': 'application/wasm',
-    '.txt': 'text/plain; charset=utf-8',
-};
-
-// A static file server over `root` on a free port of localhost.
+// The built page served on a free port of localhost, as web/serve.mjs serves it.
 export async function serve(root = site) {
-    const server = createServer(async (request, response) => {
-        const path = normalize(decodeURIComponent(new URL(request.url, 'http://localhost').pathname));
-        try {
-            const body = await readFile(join(root, path.endsWith('/') ? join(path, 'index.html') : path));
-            response.writeHead(200, { 'Content-Type': types[extname(path) || '.html'] ?? 'application/octet-stream' });
-            response.end(body);
-        } catch {
-            response.writeHead(404).end();
-        }
-    });
+    const server = createSiteServer(root);
     await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
     return {
         url: `http://127.0.0.1:${server.address().port}/`,
@@ -126,6 +108,19 @@ function recordTerminal() {
         }
         return { rows, lines, cursor: { x: buffer.cursorX, y: buffer.cursorY } };
     };
+    // The plain text the page shows until its widget has loaded, as it changed.
+    window.earlyViews = [];
+    new MutationObserver(() => {
+        const text = document.querySelector('#terminal > pre')?.textContent;
+        if (text !== undefined && text !== window.earlyViews.at(-1)?.text) {
+            const shown = { time: performance.now(), text };
+            window.earlyViews.push(shown);
+            requestAnimationFrame(() => {
+                shown.painted = performance.now();
+            });
+        }
+    }).observe(document, { childList: true, subtree: true, characterData: true });
+
     let widget;
     window.writes = [];
     window.screens = [];
@@ -136,6 +131,7 @@ function recordTerminal() {
         get: () => widget,
         set(terminal) {
             widget = terminal;
+            window.widgetMade = performance.now();
             window.keys = '';
             terminal.onData(keys => {
                 window.keys += keys;
@@ -185,6 +181,34 @@ export class ParrotPage {
     // Every screen shown so far, oldest first, each with the time it came.
     screens() {
         return this.page.evaluate(() => window.screens);
+    }
+
+    // The plain text shown before the widget had loaded, each with the time it came.
+    earlyViews() {
+        return this.page.evaluate(() => window.earlyViews);
+    }
+
+    // When the whole picture was first shown, as plain text or on the widget:
+    // the time it came and the time of the frame that drew it.
+    pictureShown() {
+        return this.page.evaluate(
+            async (text, rows) => {
+                for (;;) {
+                    const [first] = [
+                        window.earlyViews.find(view => view.text === text),
+                        window.screens.find(screen => JSON.stringify(screen.rows) === rows),
+                    ]
+                        .filter(shown => shown !== undefined)
+                        .sort((a, b) => a.time - b.time);
+                    if (first?.painted !== undefined) {
+                        return { time: first.time, painted: first.painted };
+                    }
+                    await new Promise(resolve => setTimeout(resolve, 20));
+                }
+            },
+            OPENING,
+            JSON.stringify(OPENING_ROWS),
+        );
     }
 
     // Every write to the widget so far, oldest first.

@@ -62,8 +62,12 @@ test('the picture stays up through the pause, then the title screen alone asks, 
 
     const writes = (await parrot.writes()).filter(write => write.byProgram);
     const clearing = writes.findIndex(write => write.text.startsWith(CLEAR));
+    assert.ok(clearing > 0, 'the widget came only after the pause, on a machine too busy to measure it');
     assert.equal(writes.slice(0, clearing).map(write => write.text).join(''), OPENING);
-    const paused = writes[clearing].time - writes[clearing - 1].time;
+    // From the program's writes: the picture, as plain text before the widget
+    // has loaded or written to the widget, and the clear.
+    const shownEarly = (await parrot.earlyViews()).find(view => view.text === OPENING);
+    const paused = writes[clearing].time - Math.min(writes[clearing - 1].time, shownEarly?.time ?? Infinity);
     assert.ok(paused >= PAUSE_MS && paused < PAUSE_MS + 500, `paused for ${paused} ms`);
 
     const pictureShown = (await parrot.screens()).filter(screen => screen.time < writes[clearing].time);
@@ -138,7 +142,12 @@ describe('keys typed during the pause', () => {
         await parrot.press('Backspace');
         await parrot.type('D');
         await sleep(50);
-        assert.deepEqual((await parrot.screen()).rows, OPENING_ROWS);
+        const { rows } = await parrot.screen();
+        // The widget may have taken the picture late in the pause, on a busy
+        // machine too late for the keys to have come before its end.
+        if (!(await parrot.output()).includes(CLEAR)) {
+            assert.deepEqual(rows, OPENING_ROWS);
+        }
 
         await parrot.waitForScreen(prompted('EARLY BIRD'));
         assert.deepEqual((await parrot.screen()).cursor, { x: PROMPT_END.x + 10, y: PROMPT_END.y });
@@ -172,4 +181,60 @@ test('a paste arrives as if typed: its first line is learnt, the rest typed ahea
     await parrot.press('Enter');
     await parrot.waitForEnd();
     assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo('PIECES OF EIGHT'));
+});
+
+describe('before the terminal widget has loaded', () => {
+    test('the picture shows as plain text, the widget gets it once, and keys typed meanwhile wait for the prompt', async t => {
+        // The widget held back until past the pause, as on a slow line.
+        let release;
+        const held = new Promise(resolve => {
+            release = resolve;
+        });
+        let prepared;
+        const preparing = new Promise(resolve => {
+            prepared = resolve;
+        });
+        const opened = ParrotPage.open(chromium.browser, server.url, async page => {
+            await page.setRequestInterception(true);
+            page.on('request', async request => {
+                if (new URL(request.url()).pathname === '/xterm.mjs') {
+                    await held;
+                }
+                await request.continue();
+            });
+            prepared(page);
+        });
+        const page = await preparing;
+        t.after(async () => {
+            release();
+            const parrot = await opened;
+            await parrot.close();
+            assert.deepEqual(parrot.errors, [], 'errors on the page');
+        });
+        await page.waitForFunction(text => window.earlyViews.at(-1)?.text === text, {}, OPENING);
+        await page.keyboard.type('EARLY BIRX');
+        await page.keyboard.press('Backspace');
+        await page.keyboard.type('D');
+        await page.evaluate(() => {
+            const clipboardData = new DataTransfer();
+            clipboardData.setData('text/plain', ' TOO');
+            document.body.dispatchEvent(new ClipboardEvent('paste', { clipboardData, bubbles: true }));
+        });
+        await sleep(PAUSE_MS + 300); // the clear and the title are written meanwhile
+        assert.equal(await page.evaluate(() => window.terminal), undefined, 'the widget was not held back');
+        release();
+
+        const parrot = await opened;
+        await parrot.waitForScreen(prompted('EARLY BIRD TOO'));
+        assert.deepEqual((await parrot.screen()).cursor, { x: PROMPT_END.x + 14, y: PROMPT_END.y });
+        assert.equal(await parrot.output(), OPENING + CLEAR + TITLE, 'the output was not written once, whole');
+        // Plain text cannot clear the screen: it kept the picture until the widget came.
+        for (const { text } of await parrot.earlyViews()) {
+            assert.ok(OPENING.startsWith(text), `the plain text showed ${JSON.stringify(text)}`);
+        }
+        assert.equal(await page.$('#terminal > pre'), null, 'the plain text is still there');
+
+        await parrot.press('Enter');
+        await parrot.waitForScreen(answered('EARLY BIRD TOO', 'EARLY BIRD TOO'));
+    });
 });
