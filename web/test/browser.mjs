@@ -264,13 +264,18 @@ export class ParrotPage {
     }
 
     // Pasted as a browser pastes from the clipboard into the widget.
+    // Firefox makes the event without the data: the widget is then handed the
+    // text as its own paste handler would hand it on.
     paste(text) {
         return this.page.evaluate(text => {
             const clipboardData = new DataTransfer();
             clipboardData.setData('text/plain', text);
-            window.terminal.textarea.dispatchEvent(
-                new ClipboardEvent('paste', { clipboardData, bubbles: true, cancelable: true }),
-            );
+            const paste = new ClipboardEvent('paste', { clipboardData, bubbles: true, cancelable: true });
+            if (paste.clipboardData?.getData('text/plain') === text) {
+                window.terminal.textarea.dispatchEvent(paste);
+            } else {
+                window.terminal.paste(text);
+            }
         }, text);
     }
 

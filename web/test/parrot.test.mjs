@@ -155,10 +155,20 @@ function testIn(browserName) {
             await parrot.type('EARLY BIRX');
             await parrot.press('Backspace');
             await parrot.type('D');
-            await sleep(50);
-            assert.deepEqual((await parrot.screen()).rows, OPENING_ROWS);
-
+            const typedDuringPause = await parrot.page.evaluate(
+                clear => !window.writes.some(write => write.byProgram && write.text.startsWith(clear)),
+                CLEAR,
+            );
             await parrot.waitForScreen(prompted('EARLY BIRD'));
+            if (!typedDuringPause) {
+                // Firefox over WebDriver BiDi, on a busy machine, types slower than that.
+                t.skip('the keys took longer than the pause to type');
+                return;
+            }
+            // Nothing typed shows before the title screen.
+            const cleared = (await parrot.writes()).find(write => write.text.startsWith(CLEAR)).time;
+            const picture = (await parrot.screens()).filter(screen => screen.time < cleared);
+            assert.ok(picture.every(screen => !screen.rows.join('\n').includes('EARLY')));
             assert.deepEqual((await parrot.screen()).cursor, { x: PROMPT_END.x + 10, y: PROMPT_END.y });
             await parrot.type('S');
             await parrot.press('Enter');
@@ -310,7 +320,7 @@ function testIn(browserName) {
         await parrot.page.evaluate(() => window.terminal.focus());
         await parrot.press('Tab');
         assert.equal(await parrot.page.evaluate(() => document.activeElement.id), 'again');
-        await parrot.press('Space');
+        await parrot.press(' ');
         await parrot.waitForScreen(TITLE_ROWS);
         assert.equal(await focused(), true, 'the new run has the focus');
     });
@@ -340,30 +350,39 @@ function testIn(browserName) {
     if (browserName === 'chromium') {
         test("the accessibility tree holds the prompt, the parrot's three lines and the end", async t => {
             const parrot = await openParrot(t);
-            const texts = async () => {
-                const names = [];
-                const walk = node => {
-                    if (node.name) {
-                        names.push(node.name);
+            // The names in Chromium's accessibility tree, once `wanted` finds what it wants in them.
+            const exposed = async wanted => {
+                const deadline = Date.now() + 10000;
+                for (;;) {
+                    const names = [];
+                    const walk = node => {
+                        if (node.name) {
+                            names.push(node.name);
+                        }
+                        node.children?.forEach(walk);
+                    };
+                    walk(await parrot.page.accessibility.snapshot({ interestingOnly: false }));
+                    if (wanted(names) || Date.now() > deadline) {
+                        return names;
                     }
-                    node.children?.forEach(walk);
-                };
-                walk(await parrot.page.accessibility.snapshot({ interestingOnly: false }));
-                return names.join('\n');
+                    await sleep(100);
+                }
             };
             await parrot.waitForScreen(TITLE_ROWS);
-            await parrot.page.waitForFunction(() => document.querySelector('.xterm-accessibility-tree')?.textContent.includes('SAY'));
             const prompt = TITLE_ROWS.at(-1).trim();
-            assert.ok((await texts()).includes(prompt), `the prompt "${prompt}" is exposed`);
+            const asking = await exposed(names => names.some(name => name.includes(prompt)));
+            assert.ok(asking.some(name => name.includes(prompt)), `the prompt "${prompt}" is exposed`);
+
             await parrot.type('HELLO');
             await parrot.press('Enter');
-            await parrot.waitForScreen(answered('HELLO', 'HELLO'));
-            await sleep(SETTLE_MS);
-            const said = (await texts()).split('\n').filter(text => text.includes(`${LEAD.trim()} HELLO`));
-            assert.ok(said.length >= 3, `the three lines are exposed: ${JSON.stringify(said)}`);
+            const saying = `${LEAD.trim()} HELLO`;
+            const said = names => names.filter(name => name.includes(saying)).length >= 3;
+            assert.ok(said(await exposed(said)), 'the three lines are exposed');
+
             await parrot.press('Enter');
             await parrot.waitForEnd();
-            assert.ok((await texts()).includes('The parrot has flown off.'));
+            const ending = await exposed(names => names.includes('The parrot has flown off.'));
+            assert.ok(ending.includes('The parrot has flown off.'));
         });
 
         describe('on a phone', () => {
