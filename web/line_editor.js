@@ -5,6 +5,7 @@
 // How many columns a character takes, and which characters join the one
 // before them into one cell. The terminal widget is given the same rules (as
 // its Unicode version), so the screen and the line's columns always agree.
+
 // Kinds of the preceding character, kept between characters.
 const PLAIN = 0;
 const EMOJI = 1; // a pictograph and its modifiers
@@ -180,7 +181,6 @@ export class LineEditor {
     #terminal;
     #onInterrupt;
     #keys = []; // pressed but not yet taken
-    #taken = 0; // how many of #keys have been taken
     #line = []; // the characters of the line being typed (see `characters`)
     #start = { row: 0, x: 0 }; // where the line began on the screen
     #cursorRow = 0; // the row the cursor is on, in the same rows as #start
@@ -233,12 +233,12 @@ export class LineEditor {
             return;
         }
         let echo = '';
-        while (this.#ended === null && this.#taken < this.#keys.length) {
-            echo += this.#take(this.#keys[this.#taken]);
-            this.#taken += 1;
+        let taken = 0;
+        while (this.#ended === null && taken < this.#keys.length) {
+            echo += this.#take(this.#keys[taken]);
+            taken += 1;
         }
-        this.#keys = this.#keys.slice(this.#taken);
-        this.#taken = 0;
+        this.#keys = this.#keys.slice(taken);
         if (echo !== '') {
             this.#terminal.write(echo);
         }

@@ -286,43 +286,45 @@ function testIn(browserName) {
         });
     });
 
-    test('keyboard alone: Tab leaves the terminal, and Run again is reached, pressed and gives the focus back', async t => {
-        const parrot = await openParrot(t);
-        await parrot.waitForScreen(TITLE_ROWS);
-        const focused = () => parrot.page.evaluate(() => document.activeElement === window.terminal.textarea);
-        await parrot.type('A');
-        await parrot.press('Tab');
-        assert.equal(await focused(), false, 'Tab left the focus in the terminal');
-        await parrot.page.evaluate(() => window.terminal.focus());
-        await parrot.type('B');
-        // Nothing on the page comes before the terminal: Shift-Tab goes to the
-        // browser's own controls, which a headless browser has none of. The
-        // terminal must leave the key to the browser.
-        await parrot.page.evaluate(() => {
-            window.addEventListener('keydown', event => {
-                window.shiftTabKept = event.defaultPrevented;
+    describe('keyboard alone', () => {
+        test('Tab and Shift-Tab are left to the browser, to leave the terminal, and the line takes neither', async t => {
+            const parrot = await openParrot(t);
+            await parrot.waitForScreen(TITLE_ROWS);
+            await parrot.page.evaluate(() => {
+                window.tabsKept = [];
+                window.addEventListener('keydown', event => {
+                    if (event.key === 'Tab') {
+                        window.tabsKept.push(event.defaultPrevented);
+                    }
+                });
             });
+            await parrot.type('AB');
+            await parrot.press('Tab');
+            // Nothing on the page but the terminal takes the focus while the
+            // parrot asks: it goes on to the browser's own controls.
+            await parrot.page.evaluate(() => window.terminal.focus());
+            await parrot.press('Shift+Tab');
+            assert.deepEqual(await parrot.page.evaluate(() => window.tabsKept), [false, false]);
+            await sleep(SETTLE_MS);
+            assert.deepEqual((await parrot.screen()).rows, prompted('AB'));
+            assert.match(await parrot.page.$eval('#keys', keys => keys.textContent), /Tab leaves the terminal/);
         });
-        await parrot.press('Shift+Tab');
-        assert.equal(await parrot.page.evaluate(() => window.shiftTabKept), false, 'the terminal kept Shift-Tab');
-        await parrot.page.evaluate(() => window.terminal.focus());
-        await parrot.press('Backspace');
-        await parrot.press('Backspace');
-        await parrot.type('C');
-        await parrot.waitForScreen(prompted('C'));
-        await parrot.press('Enter');
-        await parrot.press('Enter');
-        await parrot.waitForEnd();
-        assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo('C'));
-        assert.match(await parrot.page.$eval('#keys', keys => keys.textContent), /Tab leaves the terminal/);
 
-        // Focus is on Run again at the end; Tab from the terminal reaches it too.
-        await parrot.page.evaluate(() => window.terminal.focus());
-        await parrot.press('Tab');
-        assert.equal(await parrot.page.evaluate(() => document.activeElement.id), 'again');
-        await parrot.press(' ');
-        await parrot.waitForScreen(TITLE_ROWS);
-        assert.equal(await focused(), true, 'the new run has the focus');
+        test('at the end Run again has the focus, Tab from the terminal reaches it, and a new run takes the focus back', async t => {
+            const parrot = await openParrot(t);
+            await parrot.waitForScreen(TITLE_ROWS);
+            await parrot.type('C');
+            await parrot.press('Enter');
+            await parrot.press('Enter');
+            await parrot.waitForEnd();
+            assert.equal(await parrot.page.evaluate(() => document.activeElement.id), 'again');
+            await parrot.page.evaluate(() => window.terminal.focus());
+            await parrot.press('Tab');
+            assert.equal(await parrot.page.evaluate(() => document.activeElement.id), 'again');
+            await parrot.press('Enter');
+            await parrot.waitForScreen(TITLE_ROWS);
+            assert.equal(await parrot.page.evaluate(() => document.activeElement === window.terminal.textarea), true);
+        });
     });
 
     test('axe-core finds no violations at the picture, the prompt and the end', async t => {
