@@ -164,6 +164,7 @@ function advancePlain({ row, x }, count, columns) {
 }
 
 const encoder = new TextEncoder();
+const ECHO_PIECE = 16384; // characters
 const ESCAPE = '\x1b';
 const INTERRUPT = '\x03';
 const END_OF_INPUT = '\x04';
@@ -176,7 +177,7 @@ const keyPattern = /[\x00-\x1f\x7f-\x9f]|[^\x00-\x1f\x7f-\x9f]+/gu;
 // Keys come in whenever they are pressed or pasted, but are taken, echoed
 // and edited only while the program reads, one line at a time, as a Windows
 // console does with keys typed ahead. The keys of one input event are echoed
-// in one write to the terminal.
+// together.
 export class LineEditor {
     #terminal;
     #onInterrupt;
@@ -239,8 +240,10 @@ export class LineEditor {
             taken += 1;
         }
         this.#keys = this.#keys.slice(taken);
-        if (echo !== '') {
-            this.#terminal.write(echo);
+        // The widget parses each write whole, in one task: a long paste's echo
+        // goes in pieces, between which the page stays responsive.
+        for (let start = 0; start < echo.length; start += ECHO_PIECE) {
+            this.#terminal.write(echo.slice(start, start + ECHO_PIECE));
         }
         if (this.#ended !== null) {
             const { capacity, resolve } = this.#read;

@@ -162,7 +162,7 @@ test('Ctrl-C shows ^C, interrupts once and drops the keys typed ahead', async ()
     assert.deepEqual(await parrot.rows(), [PROMPT + '^C']);
 });
 
-test('a pasted megabyte is echoed in one write', async () => {
+test('a pasted megabyte is echoed in a few large writes', async () => {
     const parrot = await prompted();
     const writes = [];
     const write = parrot.terminal.write.bind(parrot.terminal);
@@ -175,10 +175,9 @@ test('a pasted megabyte is echoed in one write', async () => {
     parrot.editor.press(line + '\r');
     await reading;
     assert.equal(parrot.reads[0], line.slice(0, 4096));
-    assert.deepEqual(
-        writes.filter(data => data !== ''),
-        [line + '\r\n'],
-    );
+    const echoed = writes.filter(data => data !== '');
+    assert.equal(echoed.join(''), line + '\r\n');
+    assert.ok(echoed.length <= 100, `${echoed.length} writes, not one for each character`);
 });
 
 describe('characters and their widths', () => {
