@@ -74,9 +74,27 @@ const again = document.getElementById('again');
 let editor = null;
 terminal.onData(keys => editor?.press(keys));
 
+// The widget's live region says what is written, but stops after a screenful
+// (the picture) until a key is pressed: when the program waits for a line, the
+// lines just before the cursor, up to a blank one, are said again here.
+const asking = document.getElementById('asking');
+function sayWhatIsAsked() {
+    const buffer = terminal.buffer.active;
+    const lines = [];
+    for (let y = buffer.baseY + buffer.cursorY; y >= 0; y--) {
+        const text = buffer.getLine(y).translateToString(true).trim();
+        if (text === '') {
+            break;
+        }
+        lines.unshift(text);
+    }
+    asking.textContent = lines.join(' ');
+}
+
 async function run() {
     again.hidden = true;
     message.textContent = '';
+    asking.textContent = '';
     terminal.reset();
     let interrupt;
     const interrupted = new Promise(resolve => {
@@ -86,7 +104,10 @@ async function run() {
     const lineEditor = editor;
     const parrot = await createSquawkorama({
         showOutput: bytes => terminal.write(bytes),
-        readInput: capacity => lineEditor.read(capacity),
+        readInput: capacity => {
+            terminal.write('', sayWhatIsAsked);
+            return lineEditor.read(capacity);
+        },
         instantiateWasm(imports, receive) {
             program.then(module => WebAssembly.instantiate(module, imports)).then(receive);
             return {};

@@ -374,6 +374,11 @@ function testIn(browserName) {
             const prompt = TITLE_ROWS.at(-1).trim();
             const asking = await exposed(names => names.some(name => name.includes(prompt)));
             assert.ok(asking.some(name => name.includes(prompt)), `the prompt "${prompt}" is exposed`);
+            // And said when asked: the live region that says it holds it.
+            assert.match(
+                await parrot.page.$eval('#asking', live => `${live.getAttribute('aria-live')}: ${live.textContent}`),
+                /^polite: .*WHAT DO YOU WANT TO LEARN THE PARROT TO SAY:$/,
+            );
 
             await parrot.type('HELLO');
             await parrot.press('Enter');
