@@ -14,7 +14,7 @@ test_packages=(
     # arm64 under qemu-user, with the cross compiler's own arm64 libraries
     g++-aarch64-linux-gnu qemu-user-static
     # the web page in browsers
-    emscripten brotli chromium
+    emscripten brotli chromium firefox-esr
     # memcheck, the linters, and the benchmarks that clang-tidy reads
     valgrind clang-tidy clang-format libbenchmark-dev
 )

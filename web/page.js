@@ -1,6 +1,8 @@
 // Runs the parrot, built as WebAssembly, on a terminal widget, and edits the
 // lines it reads as a terminal in line mode does.
 
+import { LineEditor, unicodeVersion } from './line_editor.js';
+
 // Compiled once, instantiated afresh for every run. The compiling starts
 // first, to go on beside the loading of the rest; compiling the whole
 // download is faster here than compiling it as it streams in.
@@ -11,71 +13,6 @@ const program = fetch('squawkorama.wasm')
 // without it, and what it writes meanwhile is shown as plain text.
 const widgetLoaded = import('./xterm.mjs');
 const { default: createSquawkorama } = await import('./squawkorama.js');
-
-// One key as the widget reports it: an escape sequence (arrows, function
-// keys), which line input has no use for, or a single character.
-const keyPattern = /^(?:\x1b(?:\[[0-?]*[ -/]*[@-~]|O.)?|[\s\S])/u;
-const encoder = new TextEncoder();
-
-// Keys come in whenever they are pressed or pasted, but are taken, echoed
-// and edited only while the program reads, one line at a time, as a Windows
-// console does with keys typed ahead.
-class LineEditor {
-    #terminal;
-    #keys = ''; // pressed but not yet taken
-    #line = []; // the characters of the line being typed, as echoed
-    #ended = new Uint8Array(0); // the ended line's bytes that are still unread
-    #read = null; // the program's read that waits for a line
-
-    constructor(terminal) {
-        this.#terminal = terminal;
-    }
-
-    press(keys) {
-        this.#keys += keys;
-        this.#serve();
-    }
-
-    // Resolves with 1 to `capacity` bytes of an ended line, its newline last.
-    read(capacity) {
-        return new Promise(resolve => {
-            this.#read = { capacity, resolve };
-            this.#serve();
-        });
-    }
-
-    #serve() {
-        if (this.#read === null) {
-            return;
-        }
-        while (this.#ended.length === 0 && this.#keys !== '') {
-            const [key] = this.#keys.match(keyPattern);
-            this.#keys = this.#keys.slice(key.length);
-            this.#take(key);
-        }
-        if (this.#ended.length > 0) {
-            const { capacity, resolve } = this.#read;
-            this.#read = null;
-            resolve(this.#ended.slice(0, capacity));
-            this.#ended = this.#ended.subarray(capacity);
-        }
-    }
-
-    #take(key) {
-        if (key === '\r' || key === '\n') {
-            this.#terminal.write('\r\n');
-            this.#ended = encoder.encode(this.#line.join('') + '\n');
-            this.#line = [];
-        } else if (key === '\x7f' || key === '\b') {
-            if (this.#line.pop() !== undefined) {
-                this.#terminal.write('\b\x1b[K'); // back one, erase to the end of the row
-            }
-        } else if (key >= ' ' || key === '\t') {
-            this.#line.push(key);
-            this.#terminal.write(key);
-        }
-    }
-}
 
 // What the program writes before the widget has loaded: kept, to be written
 // to the widget once, in one piece, and shown meanwhile in the widget's box
@@ -116,18 +53,19 @@ class OutputBeforeWidget {
 }
 
 // Keys pressed or pasted before the widget is there to take them, as the
-// widget would pass them on; the line editor gets them once the widget has.
-let typedEarly = '';
+// widget would pass them on, an input event at a time; the line editor gets
+// them once the widget has.
+const typedEarly = [];
 function keyBeforeWidget(event) {
     const named = { Enter: '\r', Backspace: '\x7f' };
     const key = named[event.key] ?? event.key;
     if (!event.ctrlKey && !event.altKey && !event.metaKey && [...key].length === 1) {
-        typedEarly += key;
+        typedEarly.push(key);
         event.preventDefault();
     }
 }
 function pasteBeforeWidget(event) {
-    typedEarly += event.clipboardData.getData('text/plain').replace(/\r?\n/gu, '\r');
+    typedEarly.push(event.clipboardData.getData('text/plain').replace(/\r?\n/gu, '\r'));
     event.preventDefault();
 }
 document.addEventListener('keydown', keyBeforeWidget);
@@ -144,29 +82,98 @@ let widgetIsReady;
 const widgetReady = new Promise(resolve => {
     widgetIsReady = resolve;
 });
-const firstRun = startProgram(capacity => widgetReady.then(() => editor.read(capacity)));
+const firstRun = startProgram(capacity => widgetReady.then(() => readLine(editor, capacity)));
 
 const { Terminal } = await widgetLoaded;
+const fullFontSize = 15;
 terminal = new Terminal({
     cols: 80,
     rows: 24,
     convertEol: true, // the program ends its lines with a bare newline
     fontFamily: 'monospace',
-    fontSize: 15,
+    fontSize: fullFontSize,
     scrollback: 1000,
+    // The rows, and what is written as it comes, for assistive technology.
+    screenReaderMode: true,
+    allowProposedApi: true, // for the Unicode rules, shared with the line editor
 });
+terminal.unicode.register(unicodeVersion);
+terminal.unicode.activeVersion = unicodeVersion.version;
 terminal.open(box);
+terminal.textarea.setAttribute('aria-describedby', 'keys');
 window.terminal = terminal; // for the browser tests and the developer console
+
+// Tab and Shift-Tab move the focus, as everywhere on the page: the line takes
+// no tabs. Ctrl-C copies when something is selected, and interrupts when not.
+terminal.attachCustomKeyEventHandler(event => {
+    const copying = event.ctrlKey && !event.altKey && event.key.toLowerCase() === 'c' && terminal.hasSelection();
+    return event.key !== 'Tab' && !copying;
+});
+
+// With the screen reader's support on, the widget leaves out text put in
+// without a key pressed, as an emoji picker puts it in: the line takes it here.
+let keyDown = false;
+terminal.textarea.addEventListener('keydown', () => {
+    keyDown = true;
+});
+terminal.textarea.addEventListener('keyup', () => {
+    keyDown = false;
+});
+terminal.textarea.addEventListener('input', event => {
+    if (event.inputType === 'insertText' && event.data && !event.isComposing && !keyDown) {
+        editor?.press(event.data);
+    }
+});
+
+// The picture needs all 80 columns: on a narrow screen the font shrinks until
+// the whole terminal fits the width.
+function fitToWidth() {
+    const padding = element => {
+        const style = getComputedStyle(element);
+        return parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
+    };
+    const available = document.documentElement.clientWidth - padding(document.body) - padding(box);
+    const width = box.querySelector('.xterm-screen').offsetWidth;
+    const fitting = Math.floor(((terminal.options.fontSize * available) / width) * 10) / 10;
+    terminal.options.fontSize = Math.min(fullFontSize, fitting);
+}
+window.addEventListener('resize', fitToWidth);
 
 const message = document.getElementById('message');
 const again = document.getElementById('again');
 terminal.onData(keys => editor?.press(keys));
 
+// The widget's live region says what is written, but stops after a screenful
+// (the picture) until a key is pressed: when the program waits for a line, the
+// lines just before the cursor, up to a blank one, are said again here.
+const asking = document.getElementById('asking');
+function sayWhatIsAsked() {
+    const buffer = terminal.buffer.active;
+    const lines = [];
+    for (let y = buffer.baseY + buffer.cursorY; y >= 0; y--) {
+        const text = buffer.getLine(y).translateToString(true).trim();
+        if (text === '') {
+            break;
+        }
+        lines.unshift(text);
+    }
+    asking.textContent = lines.join(' ');
+}
+
+function readLine(lineEditor, capacity) {
+    terminal.write('', sayWhatIsAsked);
+    return lineEditor.read(capacity);
+}
+
+// A new line editor for a run; resolves when the user interrupts the run.
 function prepareTerminal() {
+    again.hidden = true;
+    message.textContent = '';
+    asking.textContent = '';
     terminal.reset();
-    // Backspace at the start of a wrapped row erases at the end of the row above.
-    terminal.write('\x1b[?45h');
-    editor = new LineEditor(terminal);
+    return new Promise(resolve => {
+        editor = new LineEditor(terminal, resolve);
+    });
 }
 
 // Resolves once main has started; `ended` settles when the run ends, the
@@ -180,25 +187,30 @@ async function startProgram(readInput) {
             return {};
         },
     });
-    return { ended: parrot.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }) };
+    return { parrot, ended: parrot.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }) };
 }
 
-async function finishRun({ ended }) {
+async function finishRun({ parrot, ended }, interrupted) {
     // Only now: focusing lays the page out, which would hold up the picture.
     terminal.focus();
-    await ended;
+    fitToWidth();
+    const end = await Promise.race([ended.then(() => 'flown off'), interrupted.then(() => 'interrupted')]);
     editor = null;
-    message.textContent = 'The parrot has flown off.';
+    if (end === 'interrupted') {
+        // The run cannot be stopped from outside, and its pause or read would
+        // go on later: it is cut off from the page instead.
+        parrot.showOutput = () => {};
+        parrot.readInput = () => new Promise(() => {});
+    }
+    message.textContent = end === 'interrupted' ? 'The parrot was interrupted.' : 'The parrot has flown off.';
     again.hidden = false;
     again.focus();
 }
 
 async function run() {
-    again.hidden = true;
-    message.textContent = '';
-    prepareTerminal();
+    const interrupted = prepareTerminal();
     const lineEditor = editor;
-    await finishRun(await startProgram(capacity => lineEditor.read(capacity)));
+    await finishRun(await startProgram(capacity => readLine(lineEditor, capacity)), interrupted);
 }
 
 function report(error) {
@@ -207,15 +219,18 @@ function report(error) {
 
 // The widget takes over from the stand-in: what the program has written so
 // far, then the keys typed meanwhile.
-prepareTerminal();
+const firstInterrupted = prepareTerminal();
+fitToWidth();
 outputBeforeWidget.handTo(terminal);
 showOutput = bytes => terminal.write(bytes);
 // Focused now, not once the run has started, lest keys go nowhere meanwhile.
 terminal.focus();
 document.removeEventListener('keydown', keyBeforeWidget);
 document.removeEventListener('paste', pasteBeforeWidget);
-editor.press(typedEarly);
+for (const keys of typedEarly) {
+    editor.press(keys);
+}
 widgetIsReady();
-firstRun.then(finishRun).catch(report);
+firstRun.then(started => finishRun(started, firstInterrupted)).catch(report);
 
 again.addEventListener('click', () => run().catch(report));

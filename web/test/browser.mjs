@@ -39,29 +39,48 @@ export async function serve(root = site) {
     };
 }
 
-// Debian's Chromium, as root, on a machine without a network beyond localhost.
-export async function launch() {
-    const profile = await mkdtemp(join(tmpdir(), 'squawkorama-chromium-'));
-    const browser = await puppeteer.launch({
-        executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-        headless: true,
-        userDataDir: profile,
-        args: [
-            '--no-sandbox',
-            '--disable-gpu',
-            '--disable-quic',
-            '--no-first-run',
-            '--disable-background-networking',
-            '--disable-component-update',
-            '--disable-sync',
-            // The browser's own address bar popup, a page in a renderer of
-            // its own, is loaded for every new window, so for every load of
-            // the benchmark, and took the two cores from the page under test
-            // for half a second. A user's browser has it loaded long before
-            // a link is followed.
-            '--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup',
-        ],
-    });
+// The browsers the page is tested in, Debian's own: both unless named in
+// SQUAWKORAMA_BROWSERS (separated by commas).
+export const BROWSERS = (process.env.SQUAWKORAMA_BROWSERS ?? 'chromium,firefox').split(',');
+
+// Debian's Chromium or Firefox ESR, headless, as root, on a machine without a
+// network beyond localhost. Firefox is driven over WebDriver BiDi.
+export async function launch(name = 'chromium') {
+    const profile = await mkdtemp(join(tmpdir(), `squawkorama-${name}-`));
+    const options =
+        name === 'firefox'
+            ? {
+                  browser: 'firefox',
+                  protocol: 'webDriverBiDi',
+                  executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
+                  extraPrefsFirefox: {
+                      // No updates, reports or suggestions fetched from the network.
+                      'app.update.enabled': false,
+                      'browser.search.update': false,
+                      'datareporting.policy.dataSubmissionEnabled': false,
+                      'network.captive-portal-service.enabled': false,
+                      'network.connectivity-service.enabled': false,
+                  },
+              }
+            : {
+                  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+                  args: [
+                      '--no-sandbox',
+                      '--disable-gpu',
+                      '--disable-quic',
+                      '--no-first-run',
+                      '--disable-background-networking',
+                      '--disable-component-update',
+                      '--disable-sync',
+                      // The browser's own address bar popup, a page in a renderer of
+                      // its own, is loaded for every new window, so for every load of
+                      // the benchmark, and took the two cores from the page under test
+                      // for half a second. A user's browser has it loaded long before
+                      // a link is followed.
+                      '--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup',
+                  ],
+              };
+    const browser = await puppeteer.launch({ headless: true, userDataDir: profile, ...options });
     return {
         browser,
         close: async () => {
@@ -256,18 +275,31 @@ export class ParrotPage {
         await this.page.keyboard.type(text);
     }
 
-    press(key) {
-        return this.page.keyboard.press(key);
+    // One key, or one held with others: 'Enter', 'Control+C'.
+    async press(keys) {
+        const [key, ...held] = keys.split('+').reverse();
+        for (const modifier of held) {
+            await this.page.keyboard.down(modifier);
+        }
+        await this.page.keyboard.press(key);
+        for (const modifier of held) {
+            await this.page.keyboard.up(modifier);
+        }
     }
 
     // Pasted as a browser pastes from the clipboard into the widget.
+    // Firefox makes the event without the data: the widget is then handed the
+    // text as its own paste handler would hand it on.
     paste(text) {
         return this.page.evaluate(text => {
             const clipboardData = new DataTransfer();
             clipboardData.setData('text/plain', text);
-            window.terminal.textarea.dispatchEvent(
-                new ClipboardEvent('paste', { clipboardData, bubbles: true, cancelable: true }),
-            );
+            const paste = new ClipboardEvent('paste', { clipboardData, bubbles: true, cancelable: true });
+            if (paste.clipboardData?.getData('text/plain') === text) {
+                window.terminal.textarea.dispatchEvent(paste);
+            } else {
+                window.terminal.paste(text);
+            }
         }, text);
     }
 

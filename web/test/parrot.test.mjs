@@ -1,9 +1,13 @@
-// The page in Debian's Chromium: what a user sees on the terminal widget,
-// and the bytes the program wrote to it, from load to the end of the run.
+// The page in Debian's Chromium and Firefox: what a user sees on the terminal
+// widget, and the bytes the program wrote to it, from load to the end of the
+// run; the keyboard alone, the screen reader's view, and a phone's screen.
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import {
+    BROWSERS,
     CLEAR,
     LEAD,
     OPENING,
@@ -23,25 +27,17 @@ import {
 // all it will before the next read.
 const SETTLE_MS = 500;
 
+const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+// The program's bytes for `text`, as a string of Latin-1 characters.
+const bytes = text => Buffer.from(text).toString('latin1');
+
 let server;
-let chromium;
 before(async () => {
     server = await serve();
-    chromium = await launch();
 });
 after(async () => {
-    await chromium?.close();
     await server?.close();
 });
-
-async function openParrot(t) {
-    const parrot = await ParrotPage.open(chromium.browser, server.url);
-    t.after(async () => {
-        await parrot.close();
-        assert.deepEqual(parrot.errors, [], 'errors on the page');
-    });
-    return parrot;
-}
 
 const prompted = typed => [...TITLE_ROWS.slice(0, -1), TITLE_ROWS.at(-1) + typed];
 const answered = (typed, said) => [
@@ -53,188 +49,433 @@ const answered = (typed, said) => [
     LEAD + said + SQUAWK,
 ];
 
-test('the picture stays up through the pause, then the title screen alone asks, cursor after the prompt', async t => {
-    const parrot = await openParrot(t);
-    await parrot.waitForScreen(OPENING_ROWS);
-    await parrot.waitForScreen(TITLE_ROWS);
-    assert.deepEqual((await parrot.screen()).cursor, PROMPT_END);
-    assert.equal(await parrot.output(), OPENING + CLEAR + TITLE);
+for (const browserName of BROWSERS) {
+    describe(browserName, () => testIn(browserName));
+}
 
-    const writes = (await parrot.writes()).filter(write => write.byProgram);
-    const clearing = writes.findIndex(write => write.text.startsWith(CLEAR));
-    assert.ok(clearing > 0, 'the widget came only after the pause, on a machine too busy to measure it');
-    assert.equal(writes.slice(0, clearing).map(write => write.text).join(''), OPENING);
-    // From the program's writes: the picture, as plain text before the widget
-    // has loaded or written to the widget, and the clear.
-    const shownEarly = (await parrot.earlyViews()).find(view => view.text === OPENING);
-    const paused = writes[clearing].time - Math.min(writes[clearing - 1].time, shownEarly?.time ?? Infinity);
-    assert.ok(paused >= PAUSE_MS && paused < PAUSE_MS + 500, `paused for ${paused} ms`);
-
-    const pictureShown = (await parrot.screens()).filter(screen => screen.time < writes[clearing].time);
-    assert.deepEqual(pictureShown.at(-1).rows, OPENING_ROWS);
-});
-
-test('a typed phrase is echoed, said three times with the squawk, and the run ends at Enter and runs again', async t => {
-    const parrot = await openParrot(t);
-    await parrot.waitForScreen(TITLE_ROWS);
-    await parrot.type('POLLY WANTS A CRACKERS');
-    await parrot.press('Backspace');
-    await parrot.waitForScreen(prompted('POLLY WANTS A CRACKER'));
-    assert.deepEqual((await parrot.screen()).cursor, { x: PROMPT_END.x + 21, y: PROMPT_END.y });
-
-    await parrot.press('Enter');
-    await parrot.waitForScreen(answered('POLLY WANTS A CRACKER', 'POLLY WANTS A CRACKER'));
-    await sleep(SETTLE_MS);
-    assert.equal(await parrot.hasEnded(), false, 'the run did not wait for Enter');
-
-    await parrot.press('Enter');
-    await parrot.waitForEnd();
-    assert.equal(await parrot.page.$eval('#message', message => message.textContent), 'The parrot has flown off.');
-    assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo('POLLY WANTS A CRACKER'));
-
-    await parrot.page.click('#again');
-    await parrot.waitForScreen(OPENING_ROWS);
-    await parrot.waitForScreen(TITLE_ROWS);
-    assert.equal(await parrot.hasEnded(), false);
-});
-
-describe('the longest line kept', () => {
-    const cases = [
-        {
-            name: '255 characters are said whole, and the run waits for Enter',
-            typed: 'a'.repeat(255),
-            said: 'a'.repeat(255),
-            waitsForEnter: true,
-        },
-        {
-            name: '256 characters: the first 255 are said, and the run ends without waiting',
-            typed: 'b'.repeat(255) + 'c',
-            said: 'b'.repeat(255),
-            waitsForEnter: false,
-        },
-    ];
-    for (const { name, typed, said, waitsForEnter } of cases) {
-        test(name, async t => {
-            const parrot = await openParrot(t);
-            await parrot.waitForScreen(TITLE_ROWS);
-            await parrot.type(typed);
-            await parrot.press('Enter');
-            if (waitsForEnter) {
-                await sleep(SETTLE_MS);
-                assert.equal(await parrot.hasEnded(), false, 'the run did not wait for Enter');
-                await parrot.press('Enter');
-            }
-            await parrot.waitForEnd();
-
-            assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo(said));
-            const { lines } = await parrot.screen();
-            const shown = lines.slice(TITLE_ROWS.length - 1, TITLE_ROWS.length + 5);
-            assert.deepEqual(shown, answered(typed, said).slice(TITLE_ROWS.length - 1));
-        });
-    }
-});
-
-describe('keys typed during the pause', () => {
-    test('wait unseen, then show after the prompt, still to be edited', async t => {
-        const parrot = await openParrot(t);
-        await parrot.waitForScreen(OPENING_ROWS);
-        await parrot.type('EARLY BIRX');
-        await parrot.press('Backspace');
-        await parrot.type('D');
-        await sleep(50);
-        const { rows } = await parrot.screen();
-        // The widget may have taken the picture late in the pause, on a busy
-        // machine too late for the keys to have come before its end.
-        if (!(await parrot.output()).includes(CLEAR)) {
-            assert.deepEqual(rows, OPENING_ROWS);
-        }
-
-        await parrot.waitForScreen(prompted('EARLY BIRD'));
-        assert.deepEqual((await parrot.screen()).cursor, { x: PROMPT_END.x + 10, y: PROMPT_END.y });
-        await parrot.type('S');
-        await parrot.press('Enter');
-        await parrot.waitForScreen(answered('EARLY BIRDS', 'EARLY BIRDS'));
+function testIn(browserName) {
+    let browser;
+    before(async () => {
+        browser = await launch(browserName);
+    });
+    after(async () => {
+        await browser?.close();
     });
 
-    test('a line and the Enter after it carry the run to its end, in order', async t => {
+    async function openParrot(t, prepare) {
+        const parrot = await ParrotPage.open(browser.browser, server.url, prepare);
+        t.after(async () => {
+            await parrot.close();
+            assert.deepEqual(parrot.errors, [], 'errors on the page');
+        });
+        return parrot;
+    }
+
+    test('the picture stays up through the pause, then the title screen alone asks, cursor after the prompt', async t => {
         const parrot = await openParrot(t);
         await parrot.waitForScreen(OPENING_ROWS);
+        await parrot.waitForScreen(TITLE_ROWS);
+        assert.deepEqual((await parrot.screen()).cursor, PROMPT_END);
+        assert.equal(await parrot.output(), OPENING + CLEAR + TITLE);
+
+        const writes = (await parrot.writes()).filter(write => write.byProgram);
+        const clearing = writes.findIndex(write => write.text.startsWith(CLEAR));
+        assert.ok(clearing > 0, 'the widget came only after the pause, on a machine too busy to measure it');
+        assert.equal(writes.slice(0, clearing).map(write => write.text).join(''), OPENING);
+        // From the program's writes: the picture, as plain text before the widget
+        // has loaded or written to the widget, and the clear.
+        const shownEarly = (await parrot.earlyViews()).find(view => view.text === OPENING);
+        const paused = writes[clearing].time - Math.min(writes[clearing - 1].time, shownEarly?.time ?? Infinity);
+        assert.ok(paused >= PAUSE_MS && paused < PAUSE_MS + 500, `paused for ${paused} ms`);
+
+        const pictureShown = (await parrot.screens()).filter(screen => screen.time < writes[clearing].time);
+        assert.deepEqual(pictureShown.at(-1).rows, OPENING_ROWS);
+    });
+
+    test('a typed phrase is echoed, said three times with the squawk, and the run ends at Enter and runs again', async t => {
+        const parrot = await openParrot(t);
+        await parrot.waitForScreen(TITLE_ROWS);
+        await parrot.type('POLLY WANTS A CRACKERS');
+        await parrot.press('Backspace');
+        await parrot.waitForScreen(prompted('POLLY WANTS A CRACKER'));
+        assert.deepEqual((await parrot.screen()).cursor, { x: PROMPT_END.x + 21, y: PROMPT_END.y });
+
+        await parrot.press('Enter');
+        await parrot.waitForScreen(answered('POLLY WANTS A CRACKER', 'POLLY WANTS A CRACKER'));
+        await sleep(SETTLE_MS);
+        assert.equal(await parrot.hasEnded(), false, 'the run did not wait for Enter');
+
+        await parrot.press('Enter');
+        await parrot.waitForEnd();
+        assert.equal(await parrot.page.$eval('#message', message => message.textContent), 'The parrot has flown off.');
+        assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo('POLLY WANTS A CRACKER'));
+
+        await parrot.page.click('#again');
+        await parrot.waitForScreen(OPENING_ROWS);
+        await parrot.waitForScreen(TITLE_ROWS);
+        assert.equal(await parrot.hasEnded(), false);
+    });
+
+    describe('the longest line kept', () => {
+        const cases = [
+            {
+                name: '255 characters are said whole, and the run waits for Enter',
+                typed: 'a'.repeat(255),
+                said: 'a'.repeat(255),
+                waitsForEnter: true,
+            },
+            {
+                name: '256 characters: the first 255 are said, and the run ends without waiting',
+                typed: 'b'.repeat(255) + 'c',
+                said: 'b'.repeat(255),
+                waitsForEnter: false,
+            },
+        ];
+        for (const { name, typed, said, waitsForEnter } of cases) {
+            test(name, async t => {
+                const parrot = await openParrot(t);
+                await parrot.waitForScreen(TITLE_ROWS);
+                await parrot.type(typed);
+                await parrot.press('Enter');
+                if (waitsForEnter) {
+                    await sleep(SETTLE_MS);
+                    assert.equal(await parrot.hasEnded(), false, 'the run did not wait for Enter');
+                    await parrot.press('Enter');
+                }
+                await parrot.waitForEnd();
+
+                assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo(said));
+                const { lines } = await parrot.screen();
+                const shown = lines.slice(TITLE_ROWS.length - 1, TITLE_ROWS.length + 5);
+                assert.deepEqual(shown, answered(typed, said).slice(TITLE_ROWS.length - 1));
+            });
+        }
+    });
+
+    describe('keys typed during the pause', () => {
+        test('wait unseen, then show after the prompt, still to be edited', async t => {
+            const parrot = await openParrot(t);
+            await parrot.waitForScreen(OPENING_ROWS);
+            await parrot.type('EARLY BIRX');
+            await parrot.press('Backspace');
+            await parrot.type('D');
+            const typedDuringPause = await parrot.page.evaluate(
+                clear => !window.writes.some(write => write.byProgram && write.text.startsWith(clear)),
+                CLEAR,
+            );
+            await parrot.waitForScreen(prompted('EARLY BIRD'));
+            if (!typedDuringPause) {
+                // Firefox over WebDriver BiDi, on a busy machine, types slower than that.
+                t.skip('the keys took longer than the pause to type');
+                return;
+            }
+            // Nothing typed shows before the title screen.
+            const cleared = (await parrot.writes()).find(write => write.text.startsWith(CLEAR)).time;
+            const picture = (await parrot.screens()).filter(screen => screen.time < cleared);
+            assert.ok(picture.every(screen => !screen.rows.join('\n').includes('EARLY')));
+            assert.deepEqual((await parrot.screen()).cursor, { x: PROMPT_END.x + 10, y: PROMPT_END.y });
+            await parrot.type('S');
+            await parrot.press('Enter');
+            await parrot.waitForScreen(answered('EARLY BIRDS', 'EARLY BIRDS'));
+        });
+
+        test('a line and the Enter after it carry the run to its end, in order', async t => {
+            const parrot = await openParrot(t);
+            await parrot.waitForScreen(OPENING_ROWS);
+            await parrot.type('HELLO');
+            await parrot.press('Enter');
+            await parrot.press('Enter');
+            await parrot.waitForEnd();
+            assert.deepEqual((await parrot.screen()).rows, answered('HELLO', 'HELLO'));
+            assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo('HELLO'));
+        });
+    });
+
+    test('a paste arrives as if typed: its first line is learnt, the rest typed ahead', async t => {
+        const parrot = await openParrot(t);
+        await parrot.waitForScreen(TITLE_ROWS);
+        await parrot.paste('PIECES OF EIGHT\nAHOY');
+        const learnt = answered('PIECES OF EIGHT', 'PIECES OF EIGHT');
+        learnt[learnt.length - 1] += 'AHOY';
+        await parrot.waitForScreen(learnt);
+        await sleep(SETTLE_MS);
+        assert.equal(await parrot.hasEnded(), false, 'the run did not wait for Enter');
+
+        await parrot.press('Enter');
+        await parrot.waitForEnd();
+        assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo('PIECES OF EIGHT'));
+    });
+
+    describe('the line on the screen is the line the program reads', () => {
+        const cases = [
+            { name: 'a wide character is erased whole', keys: ['鸚鵡', 'Backspace', 'Z'], said: '鸚Z', columns: 3 },
+            { name: 'a letter and its combining mark are erased together', keys: ['e\u0301', 'Backspace', 'Z'], said: 'Z', columns: 1 },
+            { name: 'an emoji takes two columns', keys: ['🦜!'], said: '🦜!', columns: 3 },
+            { name: 'Ctrl-U erases the line', keys: ['POLLY WANTS', 'Control+U', 'HELLO'], said: 'HELLO', columns: 5 },
+            { name: 'Ctrl-W erases the last word', keys: ['PIECES OF SILVER', 'Control+W', 'EIGHT'], said: 'PIECES OF EIGHT', columns: 15 },
+        ];
+        for (const { name, keys, said, columns } of cases) {
+            test(name, async t => {
+                const parrot = await openParrot(t);
+                await parrot.waitForScreen(TITLE_ROWS);
+                for (const key of keys) {
+                    await (/^(Backspace|Control\+.)$/.test(key) ? parrot.press(key) : parrot.type(key));
+                }
+                await parrot.waitForScreen(prompted(said));
+                assert.deepEqual((await parrot.screen()).cursor, { x: PROMPT_END.x + columns, y: PROMPT_END.y });
+                await parrot.press('Enter');
+                await parrot.waitForScreen(answered(said, said));
+                assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + bytes(echo(said)));
+            });
+        }
+
+        test('Escape during the pause, then letters: the letters are typed', async t => {
+            const parrot = await openParrot(t);
+            await parrot.waitForScreen(OPENING_ROWS);
+            await parrot.press('Escape');
+            await parrot.type('OK');
+            await parrot.waitForScreen(prompted('OK'));
+        });
+    });
+
+    test('Ctrl-D on an empty line ends the input: the parrot says nothing and ends at once', async t => {
+        const parrot = await openParrot(t);
+        await parrot.waitForScreen(TITLE_ROWS);
+        await parrot.press('Control+D');
+        await parrot.waitForEnd();
+        assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo(''));
+    });
+
+    describe('Ctrl-C', () => {
+        for (const when of ['during the pause', 'at the prompt']) {
+            test(`${when}: ^C is shown, the run ends at once and offers to run again`, async t => {
+                const parrot = await openParrot(t);
+                await parrot.waitForScreen(when === 'at the prompt' ? TITLE_ROWS : OPENING_ROWS);
+                await parrot.type('HELLO');
+                await parrot.press('Control+C');
+                await parrot.waitForEnd();
+                const interrupted = (await parrot.screen()).rows;
+                assert.match(interrupted.at(-1), /\^C$/);
+                assert.equal(
+                    await parrot.page.$eval('#message', message => message.textContent),
+                    'The parrot was interrupted.',
+                );
+                assert.equal(await parrot.page.evaluate(() => document.activeElement.id), 'again');
+                // Nothing more from the run, even after its pause.
+                await sleep(PAUSE_MS + SETTLE_MS);
+                assert.deepEqual((await parrot.screen()).rows, interrupted);
+
+                await parrot.press('Enter');
+                await parrot.waitForScreen(TITLE_ROWS);
+                await parrot.type('AGAIN');
+                await parrot.press('Enter');
+                await parrot.waitForScreen(answered('AGAIN', 'AGAIN'));
+            });
+        }
+
+        test('with a selection copies it and goes on', async t => {
+            const parrot = await openParrot(t);
+            await parrot.waitForScreen(TITLE_ROWS);
+            await parrot.type('X');
+            await parrot.page.evaluate(() => {
+                window.copied = [];
+                document.addEventListener('copy', event => window.copied.push(event.clipboardData.getData('text/plain')));
+                window.terminal.selectAll();
+            });
+            await parrot.press('Control+C');
+            await sleep(SETTLE_MS);
+            assert.equal(await parrot.hasEnded(), false);
+            const [copied] = await parrot.page.evaluate(() => window.copied);
+            assert.match(copied, /KELDERWICK|THE PARROT/);
+        });
+    });
+
+    describe('keyboard alone', () => {
+        test('Tab and Shift-Tab are left to the browser, to leave the terminal, and the line takes neither', async t => {
+            const parrot = await openParrot(t);
+            await parrot.waitForScreen(TITLE_ROWS);
+            await parrot.page.evaluate(() => {
+                window.tabsKept = [];
+                window.addEventListener('keydown', event => {
+                    if (event.key === 'Tab') {
+                        window.tabsKept.push(event.defaultPrevented);
+                    }
+                });
+            });
+            await parrot.type('AB');
+            await parrot.press('Tab');
+            // Nothing on the page but the terminal takes the focus while the
+            // parrot asks: it goes on to the browser's own controls.
+            await parrot.page.evaluate(() => window.terminal.focus());
+            await parrot.press('Shift+Tab');
+            assert.deepEqual(await parrot.page.evaluate(() => window.tabsKept), [false, false]);
+            await sleep(SETTLE_MS);
+            assert.deepEqual((await parrot.screen()).rows, prompted('AB'));
+            assert.match(await parrot.page.$eval('#keys', keys => keys.textContent), /Tab leaves the terminal/);
+        });
+
+        test('at the end Run again has the focus, Tab from the terminal reaches it, and a new run takes the focus back', async t => {
+            const parrot = await openParrot(t);
+            await parrot.waitForScreen(TITLE_ROWS);
+            await parrot.type('C');
+            await parrot.press('Enter');
+            await parrot.press('Enter');
+            await parrot.waitForEnd();
+            assert.equal(await parrot.page.evaluate(() => document.activeElement.id), 'again');
+            await parrot.page.evaluate(() => window.terminal.focus());
+            await parrot.press('Tab');
+            assert.equal(await parrot.page.evaluate(() => document.activeElement.id), 'again');
+            await parrot.press('Enter');
+            await parrot.waitForScreen(TITLE_ROWS);
+            assert.equal(await parrot.page.evaluate(() => document.activeElement === window.terminal.textarea), true);
+        });
+    });
+
+    test('axe-core finds no violations at the picture, the prompt and the end', async t => {
+        const parrot = await openParrot(t);
+        const check = async point => {
+            await parrot.page.evaluate(axeSource);
+            const { violations } = await parrot.page.evaluate(() => window.axe.run());
+            assert.deepEqual(
+                violations.map(violation => `${violation.id}: ${violation.nodes.map(node => node.target).join(', ')}`),
+                [],
+                `at ${point}`,
+            );
+        };
+        await parrot.waitForScreen(OPENING_ROWS);
+        await check('the picture');
+        await parrot.waitForScreen(TITLE_ROWS);
+        await check('the prompt');
         await parrot.type('HELLO');
         await parrot.press('Enter');
         await parrot.press('Enter');
         await parrot.waitForEnd();
-        assert.deepEqual((await parrot.screen()).rows, answered('HELLO', 'HELLO'));
-        assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo('HELLO'));
+        await check('the end');
     });
-});
 
-test('a paste arrives as if typed: its first line is learnt, the rest typed ahead', async t => {
-    const parrot = await openParrot(t);
-    await parrot.waitForScreen(TITLE_ROWS);
-    await parrot.paste('PIECES OF EIGHT\nAHOY');
-    const learnt = answered('PIECES OF EIGHT', 'PIECES OF EIGHT');
-    learnt[learnt.length - 1] += 'AHOY';
-    await parrot.waitForScreen(learnt);
-    await sleep(SETTLE_MS);
-    assert.equal(await parrot.hasEnded(), false, 'the run did not wait for Enter');
-
-    await parrot.press('Enter');
-    await parrot.waitForEnd();
-    assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo('PIECES OF EIGHT'));
-});
-
-describe('before the terminal widget has loaded', () => {
-    test('the picture shows as plain text, the widget gets it once, and keys typed meanwhile wait for the prompt', async t => {
-        // The widget held back until past the pause, as on a slow line.
-        let release;
-        const held = new Promise(resolve => {
-            release = resolve;
-        });
-        let prepared;
-        const preparing = new Promise(resolve => {
-            prepared = resolve;
-        });
-        const opened = ParrotPage.open(chromium.browser, server.url, async page => {
-            await page.setRequestInterception(true);
-            page.on('request', async request => {
-                if (new URL(request.url()).pathname === '/xterm.mjs') {
-                    await held;
+    if (browserName === 'chromium') {
+        test("the accessibility tree holds the prompt, the parrot's three lines and the end", async t => {
+            const parrot = await openParrot(t);
+            // The names in Chromium's accessibility tree, once `wanted` finds what it wants in them.
+            const exposed = async wanted => {
+                const deadline = Date.now() + 10000;
+                for (;;) {
+                    const names = [];
+                    const walk = node => {
+                        if (node.name) {
+                            names.push(node.name);
+                        }
+                        node.children?.forEach(walk);
+                    };
+                    walk(await parrot.page.accessibility.snapshot({ interestingOnly: false }));
+                    if (wanted(names) || Date.now() > deadline) {
+                        return names;
+                    }
+                    await sleep(100);
                 }
-                await request.continue();
+            };
+            await parrot.waitForScreen(TITLE_ROWS);
+            const prompt = TITLE_ROWS.at(-1).trim();
+            const asking = await exposed(names => names.some(name => name.includes(prompt)));
+            assert.ok(asking.some(name => name.includes(prompt)), `the prompt "${prompt}" is exposed`);
+            // And said when asked: the live region that says it holds it.
+            assert.match(
+                await parrot.page.$eval('#asking', live => `${live.getAttribute('aria-live')}: ${live.textContent}`),
+                /^polite: .*WHAT DO YOU WANT TO LEARN THE PARROT TO SAY:$/,
+            );
+
+            await parrot.type('HELLO');
+            await parrot.press('Enter');
+            const saying = `${LEAD.trim()} HELLO`;
+            const said = names => names.filter(name => name.includes(saying)).length >= 3;
+            assert.ok(said(await exposed(said)), 'the three lines are exposed');
+
+            await parrot.press('Enter');
+            await parrot.waitForEnd();
+            const ending = await exposed(names => names.includes('The parrot has flown off.'));
+            assert.ok(ending.includes('The parrot has flown off.'));
+        });
+
+        describe('before the terminal widget has loaded', () => {
+            test('the picture shows as plain text, the widget gets it once, and keys typed meanwhile wait for the prompt', async t => {
+                // The widget held back until past the pause, as on a slow line.
+                let release;
+                const held = new Promise(resolve => {
+                    release = resolve;
+                });
+                let prepared;
+                const preparing = new Promise(resolve => {
+                    prepared = resolve;
+                });
+                const opened = ParrotPage.open(browser.browser, server.url, async page => {
+                    await page.setRequestInterception(true);
+                    page.on('request', async request => {
+                        if (new URL(request.url()).pathname === '/xterm.mjs') {
+                            await held;
+                        }
+                        await request.continue();
+                    });
+                    prepared(page);
+                });
+                const page = await preparing;
+                t.after(async () => {
+                    release();
+                    const parrot = await opened;
+                    await parrot.close();
+                    assert.deepEqual(parrot.errors, [], 'errors on the page');
+                });
+                await page.waitForFunction(text => window.earlyViews.at(-1)?.text === text, {}, OPENING);
+                await page.keyboard.type('EARLY BIRX');
+                await page.keyboard.press('Backspace');
+                await page.keyboard.press('Escape');
+                await page.keyboard.type('D');
+                await page.evaluate(() => {
+                    const clipboardData = new DataTransfer();
+                    clipboardData.setData('text/plain', ' TOO');
+                    document.body.dispatchEvent(new ClipboardEvent('paste', { clipboardData, bubbles: true }));
+                });
+                await sleep(PAUSE_MS + 300); // the clear and the title are written meanwhile
+                assert.equal(await page.evaluate(() => window.terminal), undefined, 'the widget was not held back');
+                release();
+
+                const parrot = await opened;
+                await parrot.waitForScreen(prompted('EARLY BIRD TOO'));
+                assert.deepEqual((await parrot.screen()).cursor, { x: PROMPT_END.x + 14, y: PROMPT_END.y });
+                assert.equal(await parrot.output(), OPENING + CLEAR + TITLE, 'the output was not written once, whole');
+                // Plain text cannot clear the screen: it kept the picture until the widget came.
+                for (const { text } of await parrot.earlyViews()) {
+                    assert.ok(OPENING.startsWith(text), `the plain text showed ${JSON.stringify(text)}`);
+                }
+                assert.equal(await page.$('#terminal > pre'), null, 'the plain text is still there');
+
+                await parrot.press('Enter');
+                await parrot.waitForScreen(answered('EARLY BIRD TOO', 'EARLY BIRD TOO'));
             });
-            prepared(page);
         });
-        const page = await preparing;
-        t.after(async () => {
-            release();
-            const parrot = await opened;
-            await parrot.close();
-            assert.deepEqual(parrot.errors, [], 'errors on the page');
-        });
-        await page.waitForFunction(text => window.earlyViews.at(-1)?.text === text, {}, OPENING);
-        await page.keyboard.type('EARLY BIRX');
-        await page.keyboard.press('Backspace');
-        await page.keyboard.type('D');
-        await page.evaluate(() => {
-            const clipboardData = new DataTransfer();
-            clipboardData.setData('text/plain', ' TOO');
-            document.body.dispatchEvent(new ClipboardEvent('paste', { clipboardData, bubbles: true }));
-        });
-        await sleep(PAUSE_MS + 300); // the clear and the title are written meanwhile
-        assert.equal(await page.evaluate(() => window.terminal), undefined, 'the widget was not held back');
-        release();
 
-        const parrot = await opened;
-        await parrot.waitForScreen(prompted('EARLY BIRD TOO'));
-        assert.deepEqual((await parrot.screen()).cursor, { x: PROMPT_END.x + 14, y: PROMPT_END.y });
-        assert.equal(await parrot.output(), OPENING + CLEAR + TITLE, 'the output was not written once, whole');
-        // Plain text cannot clear the screen: it kept the picture until the widget came.
-        for (const { text } of await parrot.earlyViews()) {
-            assert.ok(OPENING.startsWith(text), `the plain text showed ${JSON.stringify(text)}`);
-        }
-        assert.equal(await page.$('#terminal > pre'), null, 'the plain text is still there');
+        describe('on a phone', () => {
+            for (const width of [320, 360, 393]) {
+                test(`${width} pixels wide: the whole terminal is in view, and a tap brings the keys to the line`, async t => {
+                    const parrot = await openParrot(t, page =>
+                        page.setViewport({ width, height: 800, isMobile: true, hasTouch: true, deviceScaleFactor: 3 }),
+                    );
+                    await parrot.waitForScreen(TITLE_ROWS);
+                    const { scrollWidth, clientWidth, right } = await parrot.page.evaluate(() => ({
+                        scrollWidth: document.documentElement.scrollWidth,
+                        clientWidth: document.documentElement.clientWidth,
+                        right: document.querySelector('.xterm-screen').getBoundingClientRect().right,
+                    }));
+                    assert.ok(scrollWidth <= clientWidth, `the page scrolls sideways: ${scrollWidth} > ${clientWidth}`);
+                    assert.ok(right <= clientWidth, `the terminal ends at ${right} of ${clientWidth}`);
+                    assert.equal(await parrot.page.evaluate(() => window.terminal.cols), 80);
 
-        await parrot.press('Enter');
-        await parrot.waitForScreen(answered('EARLY BIRD TOO', 'EARLY BIRD TOO'));
-    });
-});
+                    await parrot.page.evaluate(() => document.activeElement.blur());
+                    const box = await (await parrot.page.$('.xterm-screen')).boundingBox();
+                    await parrot.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+                    await parrot.type('HELLO');
+                    await parrot.waitForScreen(prompted('HELLO'));
+                });
+            }
+        });
+    }
+}
