@@ -3,11 +3,23 @@
 set(wine_environment WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
     "WINEDLLOVERRIDES=mscoree,mshtml=")
 
-# Wine's own services start with the prefix and outlive the command that
-# started them, so they must not hold on to CTest's output.
+# The first program of a wineserver's session boots Wine: wineboot --init makes
+# or updates the prefix and starts Wine's services before the program runs.
+# A program that does nothing takes that boot; wineboot --init as the program
+# would boot a second time and start a second set of services, which went on
+# starting and timing out while the tests ran. The prefix is whole once the
+# server that made it has ended with all its processes; then the session for
+# the tests is booted, and left up, before any test starts.
+# Wine's own services outlive the command that started them, so they must not
+# hold on to CTest's output.
 add_test(NAME wine.start COMMAND sh -c [[
     exec </dev/null >"$1" 2>&1
-    mkdir -p "$WINEPREFIX" && wineserver -p && wineboot --init
+    set -e
+    mkdir -p "$WINEPREFIX"
+    wine cmd /c exit
+    wineserver -w
+    wineserver -p
+    wine cmd /c exit
 ]] sh "${CMAKE_BINARY_DIR}/wine-start.log")
 add_test(NAME wine.stop COMMAND wineserver -k)
 set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${wine_environment}")
