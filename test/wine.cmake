@@ -10,12 +10,14 @@ set(wine_environment WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
 # starting and timing out while the tests ran. The prefix is whole once the
 # server that made it has ended with all its processes; then the session for
 # the tests is booted, and left up, before any test starts.
+# A server left up by a run that was stopped would never end: it goes first.
 # Wine's own services outlive the command that started them, so they must not
 # hold on to CTest's output.
 add_test(NAME wine.start COMMAND sh -c [[
     exec </dev/null >"$1" 2>&1
     set -e
     mkdir -p "$WINEPREFIX"
+    wineserver -k || true
     wine cmd /c exit
     wineserver -w
     wineserver -p
