@@ -3,15 +3,15 @@
 set(wine_environment WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
     "WINEDLLOVERRIDES=mscoree,mshtml=")
 
-# The first program of a wineserver's session boots Wine: wineboot --init makes
-# or updates the prefix and starts Wine's services before the program runs.
-# A program that does nothing takes that boot; wineboot --init as the program
-# would boot a second time and start a second set of services, which went on
-# starting and timing out while the tests ran. The prefix is whole once the
-# server that made it has ended with all its processes; then the session for
-# the tests is booted, and left up, before any test starts.
-# A server left up by a run that was stopped would never end: it goes first.
-# Wine's own services outlive the command that started them, so they must not
+# The first program of a wineserver's session boots Wine (wineboot --init),
+# which makes or updates the prefix and starts Wine's services. Running
+# wineboot --init as that program booted twice, and the second set of services
+# went on starting drivers and timing out all through the tests. So a program
+# that does nothing takes the boot; the prefix is whole once its server has
+# ended with every process of the boot; and the session kept for the tests is
+# booted before any test starts. A server kept up by an interrupted run would
+# make that wait endless, so it is ended first.
+# Wine's services outlive the command that started them, so they must not
 # hold on to CTest's output.
 add_test(NAME wine.start COMMAND sh -c [[
     exec </dev/null >"$1" 2>&1
