@@ -28,6 +28,8 @@ const THROTTLED = {
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const range = values =>
     `median ${median(values).toFixed(1)}, min ${Math.min(...values).toFixed(1)}, max ${Math.max(...values).toFixed(1)}`;
+// A load that takes longer has hung, or the machine is far too busy.
+const LOAD_TIMEOUT_MS = 20000;
 const kilobytes = bytes => `${(bytes / 1024).toFixed(1)} KB`;
 
 // Seconds the renderer's main thread has spent on tasks, and its clock.
@@ -42,46 +44,56 @@ async function mainThread(session) {
 // unless throttled, the main thread's share of the pause.
 async function load(browser, url, throttled) {
     const context = await browser.createBrowserContext();
-    const files = new Map();
-    let session;
+    const ended = new AbortController();
+    const timeout = sleep(LOAD_TIMEOUT_MS, null, { signal: ended.signal }).then(() => {
+        throw new Error(`no picture and title within ${LOAD_TIMEOUT_MS / 1000} s`);
+    });
+    timeout.catch(() => {}); // ended early, when the load has finished
     try {
-        const parrot = await ParrotPage.open(context, url, async page => {
-            session = await page.createCDPSession();
-            await session.send('Network.enable');
-            await session.send('Performance.enable');
-            if (throttled) {
-                await session.send('Network.emulateNetworkConditions', THROTTLED);
-            }
-            session.on('Network.responseReceived', ({ requestId, response }) => {
-                const encoding = Object.entries(response.headers).find(
-                    ([name]) => name.toLowerCase() === 'content-encoding',
-                );
-                files.set(requestId, { file: new URL(response.url).pathname, encoding: encoding?.[1] ?? 'none' });
-            });
-            session.on('Network.loadingFinished', ({ requestId, encodedDataLength }) => {
-                files.get(requestId).bytes = encodedDataLength;
-            });
-        });
-        const { painted } = await parrot.pictureShown();
-        if (throttled) {
-            return { drawn: painted };
-        }
-        await parrot.waitForScreen(OPENING_ROWS);
-        const start = await mainThread(session);
-        await sleep(SAMPLE_MS);
-        const end = await mainThread(session);
-        const sampled = await parrot.page.evaluate(() => performance.now());
-        await parrot.waitForScreen(TITLE_ROWS);
-        const cleared = (await parrot.writes()).find(write => write.text.startsWith(CLEAR));
-        return {
-            drawn: painted,
-            // Left out where a busy machine made the sample run past the pause.
-            busy: cleared.time > sampled ? (100 * (end.busy - start.busy)) / (end.at - start.at) : null,
-            files: [...files.values()],
-        };
+        return await Promise.race([measure(context, url, throttled), timeout]);
     } finally {
+        ended.abort();
         await context.close();
     }
+}
+
+async function measure(context, url, throttled) {
+    const files = new Map();
+    let session;
+    const parrot = await ParrotPage.open(context, url, async page => {
+        session = await page.createCDPSession();
+        await session.send('Network.enable');
+        await session.send('Performance.enable');
+        if (throttled) {
+            await session.send('Network.emulateNetworkConditions', THROTTLED);
+        }
+        session.on('Network.responseReceived', ({ requestId, response }) => {
+            const encoding = Object.entries(response.headers).find(
+                ([name]) => name.toLowerCase() === 'content-encoding',
+            );
+            files.set(requestId, { file: new URL(response.url).pathname, encoding: encoding?.[1] ?? 'none' });
+        });
+        session.on('Network.loadingFinished', ({ requestId, encodedDataLength }) => {
+            files.get(requestId).bytes = encodedDataLength;
+        });
+    });
+    const { painted } = await parrot.pictureShown();
+    if (throttled) {
+        return { drawn: painted };
+    }
+    await parrot.waitForScreen(OPENING_ROWS);
+    const start = await mainThread(session);
+    await sleep(SAMPLE_MS);
+    const end = await mainThread(session);
+    const sampled = await parrot.page.evaluate(() => performance.now());
+    await parrot.waitForScreen(TITLE_ROWS);
+    const cleared = (await parrot.writes()).find(write => write.text.startsWith(CLEAR));
+    return {
+        drawn: painted,
+        // Left out where a busy machine made the sample run past the pause.
+        busy: cleared.time > sampled ? (100 * (end.busy - start.busy)) / (end.at - start.at) : null,
+        files: [...files.values()],
+    };
 }
 
 const servers = await Promise.all(sites.map(root => serve(root)));
@@ -104,6 +116,7 @@ try {
                 }
                 result.files ??= local.files;
                 result.throttled.push((await load(chromium.browser, servers[index].url, true)).drawn);
+                process.stderr.write('.');
             } catch (error) {
                 // A load that never finished, on a machine too busy: counted, not measured.
                 result.failed.push(error.message);

@@ -9,9 +9,6 @@ import { LineEditor, unicodeVersion } from './line_editor.js';
 const program = fetch('squawkorama.wasm')
     .then(response => response.arrayBuffer())
     .then(bytes => WebAssembly.compile(bytes));
-// The terminal widget is most of what the page loads: the program starts
-// without it, and what it writes meanwhile is shown as plain text.
-const widgetLoaded = import('./xterm.mjs');
 const { default: createSquawkorama } = await import('./squawkorama.js');
 
 // What the program writes before the widget has loaded: kept, to be written
@@ -84,7 +81,12 @@ const widgetReady = new Promise(resolve => {
 });
 const firstRun = startProgram(capacity => widgetReady.then(() => readLine(editor, capacity)));
 
-const { Terminal } = await widgetLoaded;
+// The terminal widget is most of what the page loads, and starting it takes
+// the main thread a while: it is fetched only once the program's first
+// output, up to its first pause or read, is on the screen as plain text.
+await firstRun.catch(() => {});
+await new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve)));
+const { Terminal } = await import('./xterm.mjs');
 const fullFontSize = 15;
 terminal = new Terminal({
     cols: 80,

@@ -1,0 +1,75 @@
+// Measures a paste of 1 MB at the page's prompt in headless Chromium: the time
+// until the echo is on the screen and until the parrot has said it, and the
+// longest task on the page's main thread meanwhile.
+//
+//     node bench/web_paste.mjs [rounds] [site folder]
+//
+// Needs the wasm preset's build and `npm ci --prefix web`.
+import { launch, serve, site } from '../web/test/browser.mjs';
+
+const rounds = Number(process.argv[2] ?? 5);
+const server = await serve(process.argv[3] ?? site);
+const browser = await launch('chromium');
+
+// One paste, from the dispatch of its event; times in ms.
+async function pasteOnce() {
+    const page = await browser.browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+        window.longTasks = [];
+        new PerformanceObserver(list => window.longTasks.push(...list.getEntries())).observe({ type: 'longtask' });
+    });
+    await page.goto(server.url);
+    await page.waitForFunction(
+        () => {
+            const buffer = window.terminal?.buffer.active;
+            return buffer?.getLine(buffer.baseY + buffer.cursorY)?.translateToString(true).endsWith('SAY: ');
+        },
+        { timeout: 30000, polling: 20 },
+    );
+    const result = await page.evaluate(async () => {
+        const terminal = window.terminal;
+        const typed = 'POLLY WANTS A CRACKER '.repeat(50000).slice(0, (1 << 20) - 1);
+        const lastColumn = (terminal.buffer.active.cursorX + typed.length) % terminal.cols || terminal.cols;
+        const lastRow = typed.slice(-lastColumn);
+        let echoed;
+        let said;
+        const start = performance.now();
+        terminal.onWriteParsed(() => {
+            const buffer = terminal.buffer.active;
+            for (let y = Math.max(0, buffer.length - 6); y < buffer.length; y++) {
+                const row = buffer.getLine(y).translateToString(true);
+                echoed ??= row === lastRow ? performance.now() - start : undefined;
+                said ??= row.includes('BWAAAA') ? performance.now() - start : undefined;
+            }
+        });
+        window.longTasks.length = 0;
+        const clipboardData = new DataTransfer();
+        clipboardData.setData('text/plain', `${typed}\n`);
+        terminal.textarea.dispatchEvent(new ClipboardEvent('paste', { clipboardData, bubbles: true, cancelable: true }));
+        while (said === undefined && performance.now() - start < 60000) {
+            await new Promise(resolve => setTimeout(resolve, 20));
+        }
+        await new Promise(resolve => setTimeout(resolve, 300)); // for the last long task's report
+        const tasks = window.longTasks.map(task => task.duration);
+        return { echoed, said, longest: Math.max(0, ...tasks) };
+    });
+    await page.close();
+    return result;
+}
+
+const results = [];
+for (let round = 0; round < rounds; round++) {
+    results.push(await pasteOnce());
+}
+await browser.close();
+await server.close();
+
+const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+for (const [name, key] of [
+    ['Echoed', 'echoed'],
+    ['Said', 'said'],
+    ['Longest task', 'longest'],
+]) {
+    const values = results.map(result => result[key] ?? Infinity);
+    console.log(`${name}, ms: median ${median(values).toFixed(0)}, min ${Math.min(...values).toFixed(0)}, max ${Math.max(...values).toFixed(0)}`);
+}
