@@ -131,11 +131,14 @@ try {
 console.log(`Rounds: ${loads}, each a load of every page on localhost and one throttled, each with a cold cache`);
 sites.forEach((root, index) => {
     const { drawn, throttled, busy, files, failed } = results[index];
-    const total = files.reduce((sum, { bytes }) => sum + bytes, 0);
     console.log(`\n${root}`);
     if (failed.length > 0) {
         console.log(`  Rounds that failed: ${failed.length} (${[...new Set(failed)].join('; ')})`);
     }
+    if (files === null) {
+        return;
+    }
+    const total = files.reduce((sum, { bytes }) => sum + bytes, 0);
     console.log(`  Navigation to the whole picture drawn, ms: ${range(drawn)}`);
     console.log(`  The same at 10 Mbit/s and 40 ms round trip, ms: ${range(throttled)}`);
     console.log(`  Main thread busy during the pause, % of the time: ${range(busy)} (${busy.length} samples)`);

@@ -1,10 +1,11 @@
 // Measures a paste of 1 MB at the page's prompt in headless Chromium: the time
-// until the echo is on the screen and until the parrot has said it, and the
-// longest task on the page's main thread meanwhile.
+// until it is echoed and the parrot has said it, and the longest task on the
+// page's main thread meanwhile.
 //
 //     node bench/web_paste.mjs [rounds] [site folder]
 //
 // Needs the wasm preset's build and `npm ci --prefix web`.
+import { setTimeout as sleep } from 'node:timers/promises';
 import { launch, serve, site } from '../web/test/browser.mjs';
 
 const rounds = Number(process.argv[2] ?? 5);
@@ -19,26 +20,23 @@ async function pasteOnce() {
         new PerformanceObserver(list => window.longTasks.push(...list.getEntries())).observe({ type: 'longtask' });
     });
     await page.goto(server.url);
-    await page.waitForFunction(
-        () => {
-            const buffer = window.terminal?.buffer.active;
-            return buffer?.getLine(buffer.baseY + buffer.cursorY)?.translateToString(true).endsWith('SAY: ');
-        },
-        { timeout: 30000, polling: 20 },
-    );
+    const asking = () =>
+        page.evaluate(() => {
+            const buffer = window.terminal?.buffer?.active;
+            return buffer?.getLine(buffer.baseY + buffer.cursorY)?.translateToString(true).includes('SAY:');
+        });
+    while (!(await asking())) {
+        await sleep(20);
+    }
     const result = await page.evaluate(async () => {
         const terminal = window.terminal;
         const typed = 'POLLY WANTS A CRACKER '.repeat(50000).slice(0, (1 << 20) - 1);
-        const lastColumn = (terminal.buffer.active.cursorX + typed.length) % terminal.cols || terminal.cols;
-        const lastRow = typed.slice(-lastColumn);
-        let echoed;
         let said;
         const start = performance.now();
         terminal.onWriteParsed(() => {
             const buffer = terminal.buffer.active;
             for (let y = Math.max(0, buffer.length - 6); y < buffer.length; y++) {
                 const row = buffer.getLine(y).translateToString(true);
-                echoed ??= row === lastRow ? performance.now() - start : undefined;
                 said ??= row.includes('BWAAAA') ? performance.now() - start : undefined;
             }
         });
@@ -51,7 +49,7 @@ async function pasteOnce() {
         }
         await new Promise(resolve => setTimeout(resolve, 300)); // for the last long task's report
         const tasks = window.longTasks.map(task => task.duration);
-        return { echoed, said, longest: Math.max(0, ...tasks) };
+        return { said, longest: Math.max(0, ...tasks) };
     });
     await page.close();
     return result;
@@ -66,8 +64,7 @@ await server.close();
 
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 for (const [name, key] of [
-    ['Echoed', 'echoed'],
-    ['Said', 'said'],
+    ['Echoed and said', 'said'],
     ['Longest task', 'longest'],
 ]) {
     const values = results.map(result => result[key] ?? Infinity);
