@@ -80,16 +80,19 @@ if command -v apt-get >/dev/null && command -v dpkg-query >/dev/null; then
 else
     echo "This system has no apt, so nothing is installed; steps whose commands are missing are skipped."
 fi
+# Each step's missing commands, said before any step runs.
+unmet=()
 for entry in "${steps[@]}"; do
     IFS='|' read -r title needs _ <<<"$entry"
     missing=$(lacking "$needs")
+    unmet+=("$missing")
     [[ -z $missing ]] || echo "Cannot run: $title (needs ${missing% })"
 done
 
 passed=0 failed=0 skipped=0
-for entry in "${steps[@]}"; do
-    IFS='|' read -r title needs run <<<"$entry"
-    missing=$(lacking "$needs")
+for index in "${!steps[@]}"; do
+    IFS='|' read -r title _ run <<<"${steps[index]}"
+    missing=${unmet[index]}
     if [[ -n $missing ]]; then
         printf '\n== SKIPPED: %s (needs %s)\n' "$title" "${missing% }"
         skipped=$((skipped + 1))
