@@ -129,16 +129,19 @@ function recordTerminal() {
     };
     // The plain text the page shows until its widget has loaded, as it changed.
     window.earlyViews = [];
-    new MutationObserver(() => {
-        const text = document.querySelector('#terminal > pre')?.textContent;
-        if (text !== undefined && text !== window.earlyViews.at(-1)?.text) {
-            const shown = { time: performance.now(), text };
+    // Timed as the page adds to it, while the program writes: an observer of
+    // the page's changes would be told only once the program had paused.
+    const append = Element.prototype.append;
+    Element.prototype.append = function (...nodes) {
+        append.apply(this, nodes);
+        if (this.matches('#terminal > pre') && this.textContent !== window.earlyViews.at(-1)?.text) {
+            const shown = { time: performance.now(), text: this.textContent };
             window.earlyViews.push(shown);
             requestAnimationFrame(() => {
                 shown.painted = performance.now();
             });
         }
-    }).observe(document, { childList: true, subtree: true, characterData: true });
+    };
 
     let widget;
     window.writes = [];
