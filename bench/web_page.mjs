@@ -62,7 +62,9 @@ async function load(browser, url, how) {
 }
 
 // The longest task, in ms, of the page's main thread in a trace, among those
-// that began between `from` and `to` (ms since the navigation began).
+// that began between `from` and `to` (ms since the navigation began): tasks
+// as DevTools' performance panel shows them, each with the microtasks that
+// ran after it, where the rest of an async function goes on after an await.
 function longestTask(trace, url, from, to) {
     const { traceEvents } = JSON.parse(Buffer.from(trace).toString());
     const start = traceEvents.find(
@@ -70,7 +72,7 @@ function longestTask(trace, url, from, to) {
     );
     const durations = traceEvents
         .filter(event => event.pid === start.pid && event.tid === start.tid && event.ph === 'X')
-        .filter(event => event.name === 'ThreadControllerImpl::RunTask')
+        .filter(event => event.name === 'RunTask')
         .filter(event => event.ts >= start.ts + from * 1000 && event.ts < start.ts + to * 1000)
         .map(event => event.dur / 1000);
     return Math.max(0, ...durations);
@@ -87,7 +89,7 @@ async function measure(context, url, how) {
             await session.send('Network.emulateNetworkConditions', THROTTLED);
         }
         if (how === 'traced') {
-            await page.tracing.start({ categories: ['toplevel', 'blink.user_timing'] });
+            await page.tracing.start({ categories: ['disabled-by-default-devtools.timeline', 'blink.user_timing'] });
         }
         session.on('Network.responseReceived', ({ requestId, response }) => {
             const encoding = Object.entries(response.headers).find(
