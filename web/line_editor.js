@@ -187,6 +187,7 @@ export class LineEditor {
     #cursorRow = 0; // the row the cursor is on, in the same rows as #start
     #ended = null; // the ended line's bytes that are still unread
     #read = null; // the program's read that waits for a line
+    #resized = null; // the widget's resize event, heard while a read waits
     #interrupted = false;
 
     // `terminal` is the widget; `onInterrupt` is called once, at Ctrl-C.
@@ -224,6 +225,7 @@ export class LineEditor {
                 this.#start = { row: cursorY, x: cursorX };
                 this.#cursorRow = cursorY;
                 this.#read = { capacity, resolve };
+                this.#resized = this.#terminal.onResize(() => this.#rewrite());
                 this.#serve();
             });
         });
@@ -248,6 +250,7 @@ export class LineEditor {
         if (this.#ended !== null) {
             const { capacity, resolve } = this.#read;
             this.#read = null;
+            this.#resized.dispose();
             resolve(this.#ended.slice(0, capacity));
             this.#ended = this.#ended.length > capacity ? this.#ended.subarray(capacity) : null;
         }
@@ -284,6 +287,20 @@ export class LineEditor {
             default:
                 return key >= ' ' && !(key >= '\x7f' && key < '\xa0') ? this.#append(key) : '';
         }
+    }
+
+    // When the widget's width changes, it leaves the line the cursor is on as
+    // it was, cut to the new width, for the program to write again, as a shell
+    // does: the line is written again from where it began.
+    #rewrite() {
+        if (this.#interrupted || this.#line.length === 0) {
+            return;
+        }
+        const up = this.#cursorRow - this.#start.row;
+        this.#cursorRow = this.#start.row;
+        this.#wrote(this.#start);
+        const text = this.#line.map(part => part.text).join('');
+        this.#terminal.write(`${up > 0 ? `\x1b[${up}A` : ''}\x1b[${this.#start.x + 1}G\x1b[J${text}`);
     }
 
     #endLine(end) {

@@ -1,6 +1,7 @@
 // Runs the parrot, built as WebAssembly, on a terminal widget, and edits the
 // lines it reads as a terminal in line mode does.
 
+import { FULL_FONT_SIZE, fitColumns } from './columns.js';
 import { LineEditor, unicodeVersion } from './line_editor.js';
 
 // Compiled once, instantiated afresh for every run. The compiling starts
@@ -51,8 +52,10 @@ class OutputBeforeWidget {
 
 // Keys pressed or pasted before the widget is there to take them, as the
 // widget would pass them on, an input event at a time; the line editor gets
-// them once the widget has.
+// them, in order, once the widget has started. Keys the widget itself passes
+// on during its start, once open, wait with them.
 const typedEarly = [];
+let takeKeys = keys => typedEarly.push(keys);
 function keyBeforeWidget(event) {
     const named = { Enter: '\r', Backspace: '\x7f' };
     const key = named[event.key] ?? event.key;
@@ -86,14 +89,20 @@ const firstRun = startProgram(capacity => widgetReady.then(() => readLine(editor
 // output, up to its first pause or read, is on the screen as plain text.
 await firstRun.catch(() => {});
 await new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve)));
+
+// Starting the widget takes the main thread a while: it goes in pieces, each
+// a task of its own, with the browser's turn between them for keys, scrolling
+// and drawing. The rest of an async function after an await would otherwise
+// run on in the same task.
+const nextTurn = () => globalThis.scheduler?.yield?.() ?? new Promise(resolve => setTimeout(resolve));
 const { Terminal } = await import('./xterm.mjs');
-const fullFontSize = 15;
+await nextTurn();
 terminal = new Terminal({
     cols: 80,
     rows: 24,
     convertEol: true, // the program ends its lines with a bare newline
     fontFamily: 'monospace',
-    fontSize: fullFontSize,
+    fontSize: FULL_FONT_SIZE,
     scrollback: 1000,
     // The rows, and what is written as it comes, for assistive technology.
     screenReaderMode: true,
@@ -101,9 +110,12 @@ terminal = new Terminal({
 });
 terminal.unicode.register(unicodeVersion);
 terminal.unicode.activeVersion = unicodeVersion.version;
+terminal.onData(keys => takeKeys(keys));
+await nextTurn();
 terminal.open(box);
 terminal.textarea.setAttribute('aria-describedby', 'keys');
 window.terminal = terminal; // for the browser tests and the developer console
+await nextTurn();
 
 // Tab and Shift-Tab move the focus, as everywhere on the page: the line takes
 // no tabs. Ctrl-C copies when something is selected, and interrupts when not.
@@ -123,27 +135,30 @@ terminal.textarea.addEventListener('keyup', () => {
 });
 terminal.textarea.addEventListener('input', event => {
     if (event.inputType === 'insertText' && event.data && !event.isComposing && !keyDown) {
-        editor?.press(event.data);
+        takeKeys(event.data);
     }
 });
 
-// The picture needs all 80 columns: on a narrow screen the font shrinks until
-// the whole terminal fits the width.
+// The columns and the font size for the width the terminal has (columns.js).
+// The screen keeps what it shows: lines the new width cuts are wrapped, and
+// the line being typed is written again by its editor.
 function fitToWidth() {
     const padding = element => {
         const style = getComputedStyle(element);
         return parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
     };
     const available = document.documentElement.clientWidth - padding(document.body) - padding(box);
-    const width = box.querySelector('.xterm-screen').offsetWidth;
-    const fitting = Math.floor(((terminal.options.fontSize * available) / width) * 10) / 10;
-    terminal.options.fontSize = Math.min(fullFontSize, fitting);
+    const width = box.querySelector('.xterm-screen').getBoundingClientRect().width;
+    const { columns, fontSize } = fitColumns(available, width / (terminal.cols * terminal.options.fontSize));
+    terminal.options.fontSize = fontSize;
+    terminal.resize(columns, terminal.rows);
 }
 window.addEventListener('resize', fitToWidth);
+fitToWidth();
+await nextTurn();
 
 const message = document.getElementById('message');
 const again = document.getElementById('again');
-terminal.onData(keys => editor?.press(keys));
 
 // The widget's live region says what is written, but stops after a screenful
 // (the picture) until a key is pressed: when the program waits for a line, the
@@ -222,7 +237,6 @@ function report(error) {
 // The widget takes over from the stand-in: what the program has written so
 // far, then the keys typed meanwhile.
 const firstInterrupted = prepareTerminal();
-fitToWidth();
 outputBeforeWidget.handTo(terminal);
 showOutput = bytes => terminal.write(bytes);
 // Focused now, not once the run has started, lest keys go nowhere meanwhile.
@@ -232,6 +246,7 @@ document.removeEventListener('paste', pasteBeforeWidget);
 for (const keys of typedEarly) {
     editor.press(keys);
 }
+takeKeys = keys => editor?.press(keys);
 widgetIsReady();
 firstRun.then(started => finishRun(started, firstInterrupted)).catch(report);
 
