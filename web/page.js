@@ -161,10 +161,25 @@ const message = document.getElementById('message');
 const again = document.getElementById('again');
 
 // The widget's live region says what is written, but stops after a screenful
-// (the picture) until a key is pressed: when the program waits for a line, the
-// lines just before the cursor, up to a blank one, are said again here.
+// (20 rows; the picture is more) until a key is pressed or the terminal loses
+// the focus: when the program waits for a line and the widget has stopped,
+// the lines just before the cursor, up to a blank one, are said again here.
+const WIDGET_SAYS_ROWS = 20;
+let rowsSinceKey = 0;
+terminal.onLineFeed(() => {
+    rowsSinceKey += 1;
+});
+terminal.onKey(() => {
+    rowsSinceKey = 0;
+});
+terminal.textarea.addEventListener('blur', () => {
+    rowsSinceKey = 0;
+});
 const asking = document.getElementById('asking');
 function sayWhatIsAsked() {
+    if (rowsSinceKey <= WIDGET_SAYS_ROWS) {
+        return;
+    }
     const buffer = terminal.buffer.active;
     const lines = [];
     for (let y = buffer.baseY + buffer.cursorY; y >= 0; y--) {

@@ -354,8 +354,26 @@ function testIn(browserName) {
     });
 
     if (browserName === 'chromium') {
-        test("the accessibility tree holds the prompt, the parrot's three lines and the end", async t => {
-            const parrot = await openParrot(t);
+        test("the accessibility tree holds the prompt, the parrot's three lines, said once, and the end", async t => {
+            // What live regions add, as a screen reader says it: each change's new text.
+            const parrot = await openParrot(t, page =>
+                page.evaluateOnNewDocument(() => {
+                    window.heard = [];
+                    const before = new Map();
+                    new MutationObserver(records => {
+                        for (const { target } of records) {
+                            const element = target.nodeType === Node.ELEMENT_NODE ? target : target.parentElement;
+                            const region = element?.closest('[aria-live]');
+                            const text = region?.textContent ?? '';
+                            const old = before.get(region) ?? '';
+                            if (region && text !== old) {
+                                before.set(region, text);
+                                window.heard.push(text.startsWith(old) ? text.slice(old.length) : text);
+                            }
+                        }
+                    }).observe(document, { subtree: true, childList: true, characterData: true });
+                }),
+            );
             // The names in Chromium's accessibility tree, once `wanted` finds what it wants in them.
             const exposed = async wanted => {
                 const deadline = Date.now() + 10000;
@@ -389,6 +407,9 @@ function testIn(browserName) {
             const saying = `${LEAD.trim()} HELLO`;
             const said = names => names.filter(name => name.includes(saying)).length >= 3;
             assert.ok(said(await exposed(said)), 'the three lines are exposed');
+            await sleep(SETTLE_MS);
+            const heard = (await parrot.page.evaluate(() => window.heard)).join('\n');
+            assert.equal(heard.split(saying).length - 1, 3, `the three lines said as often: ${JSON.stringify(heard)}`);
 
             await parrot.press('Enter');
             await parrot.waitForEnd();
