@@ -472,6 +472,17 @@ function testIn(browserName) {
                 await parrot.press('Enter');
                 await parrot.waitForScreen(answered('EARLY BIRD TOO', 'EARLY BIRD TOO'));
             });
+
+            test('keys typed all through its start, on a slow processor, reach the prompt in order', async t => {
+                const parrot = await openParrot(t, async page => {
+                    const session = await page.createCDPSession();
+                    await session.send('Emulation.setCPUThrottlingRate', { rate: 6 });
+                });
+                await parrot.page.waitForFunction(text => window.earlyViews.at(-1)?.text === text, {}, OPENING);
+                const typed = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
+                await parrot.page.keyboard.type(typed, { delay: 30 });
+                await parrot.waitForScreen(prompted(typed));
+            });
         });
 
         describe('on a phone', () => {
