@@ -90,7 +90,9 @@ export function cellWidth(character) {
     return total;
 }
 
-const segmenter = new Intl.Segmenter();
+// Made when first needed: making one takes the main thread 10 ms or more,
+// which the page's start, and plain ASCII typed, can do without.
+let segmenter = null;
 const isPlain = (text, index) => text[index] >= ' ' && text[index] < '\x7f';
 const plainRun = /[ -~]+/y;
 
@@ -99,6 +101,7 @@ function segmentInPieces(text, found) {
     const piece = 256;
     let carry = '';
     for (let start = 0; start < text.length; start += piece) {
+        segmenter ??= new Intl.Segmenter();
         const parts = Array.from(segmenter.segment(carry + text.slice(start, start + piece)), part => part.segment);
         carry = parts.pop();
         found.push(...parts.map(cluster => ({ text: cluster, plain: false })));
