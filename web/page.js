@@ -97,12 +97,28 @@ await new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve)));
 const nextTurn = () => globalThis.scheduler?.yield?.() ?? new Promise(resolve => setTimeout(resolve));
 const { Terminal } = await import('./xterm.mjs');
 await nextTurn();
+
+// The columns and the font size for the width the terminal has (columns.js).
+// A character cell is as wide as the widget measures it: a W in the font.
+const FONT_FAMILY = 'monospace';
+function fitting() {
+    const padding = element => {
+        const style = getComputedStyle(element);
+        return parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
+    };
+    const available = document.documentElement.clientWidth - padding(document.body) - padding(box);
+    const measure = new OffscreenCanvas(1, 1).getContext('2d');
+    measure.font = `${FULL_FONT_SIZE}px ${FONT_FAMILY}`;
+    return fitColumns(available, measure.measureText('W').width / FULL_FONT_SIZE);
+}
+
+const fitted = fitting();
 terminal = new Terminal({
-    cols: 80,
+    cols: fitted.columns,
     rows: 24,
     convertEol: true, // the program ends its lines with a bare newline
-    fontFamily: 'monospace',
-    fontSize: FULL_FONT_SIZE,
+    fontFamily: FONT_FAMILY,
+    fontSize: fitted.fontSize,
     scrollback: 1000,
     // The rows, and what is written as it comes, for assistive technology.
     screenReaderMode: true,
@@ -139,23 +155,14 @@ terminal.textarea.addEventListener('input', event => {
     }
 });
 
-// The columns and the font size for the width the terminal has (columns.js).
-// The screen keeps what it shows: lines the new width cuts are wrapped, and
-// the line being typed is written again by its editor.
-function fitToWidth() {
-    const padding = element => {
-        const style = getComputedStyle(element);
-        return parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
-    };
-    const available = document.documentElement.clientWidth - padding(document.body) - padding(box);
-    const width = box.querySelector('.xterm-screen').getBoundingClientRect().width;
-    const { columns, fontSize } = fitColumns(available, width / (terminal.cols * terminal.options.fontSize));
+// Turning a phone fits the terminal again. The screen keeps what it shows:
+// lines the new width cuts are wrapped, and the line being typed is written
+// again by its editor.
+window.addEventListener('resize', () => {
+    const { columns, fontSize } = fitting();
     terminal.options.fontSize = fontSize;
     terminal.resize(columns, terminal.rows);
-}
-window.addEventListener('resize', fitToWidth);
-fitToWidth();
-await nextTurn();
+});
 
 const message = document.getElementById('message');
 const again = document.getElementById('again');
@@ -225,7 +232,6 @@ async function startProgram(readInput) {
 async function finishRun({ parrot, ended }, interrupted) {
     // Only now: focusing lays the page out, which would hold up the picture.
     terminal.focus();
-    fitToWidth();
     const end = await Promise.race([ended.then(() => 'flown off'), interrupted.then(() => 'interrupted')]);
     editor = null;
     if (end === 'interrupted') {
