@@ -23,8 +23,9 @@ class OutputBeforeWidget {
     #view;
     #stopped = false;
 
-    constructor(box) {
-        this.#view = box.appendChild(document.createElement('pre'));
+    // `view` is the page's own element for the text, of the widget's size.
+    constructor(view) {
+        this.#view = view;
     }
 
     write(bytes) {
@@ -72,7 +73,40 @@ document.addEventListener('keydown', keyBeforeWidget);
 document.addEventListener('paste', pasteBeforeWidget);
 
 const box = document.getElementById('terminal');
-const outputBeforeWidget = new OutputBeforeWidget(box);
+
+// The columns and the font size for the width the terminal has (columns.js),
+// and a character cell as the widget measures it: the width of a W, and the
+// font's height in whole device pixels.
+const FONT_FAMILY = 'monospace';
+function cellOf(fontSize) {
+    const measure = new OffscreenCanvas(1, 1).getContext('2d');
+    measure.font = `${fontSize}px ${FONT_FAMILY}`;
+    const { width, fontBoundingBoxAscent, fontBoundingBoxDescent } = measure.measureText('W');
+    const height = Math.ceil((fontBoundingBoxAscent + fontBoundingBoxDescent) * devicePixelRatio) / devicePixelRatio;
+    return { width, height };
+}
+function fitting() {
+    const padding = element => {
+        const style = getComputedStyle(element);
+        return parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
+    };
+    const available = document.documentElement.clientWidth - padding(document.body) - padding(box);
+    return fitColumns(available, cellOf(FULL_FONT_SIZE).width / FULL_FONT_SIZE);
+}
+
+// The plain text before the widget takes the size the widget will have, so
+// that nothing on the page moves when the widget comes.
+const ROWS = 24;
+const fitted = fitting();
+const plainText = box.querySelector('pre');
+const cell = cellOf(fitted.fontSize);
+Object.assign(plainText.style, {
+    fontSize: `${fitted.fontSize}px`,
+    lineHeight: `${cell.height}px`,
+    width: `${fitted.columns * cell.width}px`,
+    height: `${ROWS * cell.height}px`,
+});
+const outputBeforeWidget = new OutputBeforeWidget(plainText);
 let showOutput = bytes => outputBeforeWidget.write(bytes);
 
 // The first run starts at once, on the stand-in; its reads wait for the widget.
@@ -98,24 +132,9 @@ const nextTurn = () => globalThis.scheduler?.yield?.() ?? new Promise(resolve =>
 const { Terminal } = await import('./xterm.mjs');
 await nextTurn();
 
-// The columns and the font size for the width the terminal has (columns.js).
-// A character cell is as wide as the widget measures it: a W in the font.
-const FONT_FAMILY = 'monospace';
-function fitting() {
-    const padding = element => {
-        const style = getComputedStyle(element);
-        return parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
-    };
-    const available = document.documentElement.clientWidth - padding(document.body) - padding(box);
-    const measure = new OffscreenCanvas(1, 1).getContext('2d');
-    measure.font = `${FULL_FONT_SIZE}px ${FONT_FAMILY}`;
-    return fitColumns(available, measure.measureText('W').width / FULL_FONT_SIZE);
-}
-
-const fitted = fitting();
 terminal = new Terminal({
     cols: fitted.columns,
-    rows: 24,
+    rows: ROWS,
     convertEol: true, // the program ends its lines with a bare newline
     fontFamily: FONT_FAMILY,
     fontSize: fitted.fontSize,
