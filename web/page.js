@@ -94,18 +94,7 @@ function fitting() {
     return fitColumns(available, cellOf(FULL_FONT_SIZE).width / FULL_FONT_SIZE);
 }
 
-// The plain text before the widget takes the size the widget will have, so
-// that nothing on the page moves when the widget comes.
-const ROWS = 24;
-const fitted = fitting();
 const plainText = box.querySelector('pre');
-const cell = cellOf(fitted.fontSize);
-Object.assign(plainText.style, {
-    fontSize: `${fitted.fontSize}px`,
-    lineHeight: `${cell.height}px`,
-    width: `${fitted.columns * cell.width}px`,
-    height: `${ROWS * cell.height}px`,
-});
 const outputBeforeWidget = new OutputBeforeWidget(plainText);
 let showOutput = bytes => outputBeforeWidget.write(bytes);
 
@@ -117,6 +106,18 @@ const widgetReady = new Promise(resolve => {
     widgetIsReady = resolve;
 });
 const firstRun = startProgram(capacity => widgetReady.then(() => readLine(editor, capacity)));
+
+// While the program is made ready: the plain text takes the size the widget
+// will have, so that nothing on the page moves when the widget comes.
+const ROWS = 24;
+const fitted = fitting();
+const cell = cellOf(fitted.fontSize);
+Object.assign(plainText.style, {
+    fontSize: `${fitted.fontSize}px`,
+    lineHeight: `${cell.height}px`,
+    width: `${fitted.columns * cell.width}px`,
+    height: `${ROWS * cell.height}px`,
+});
 
 // The terminal widget is most of what the page loads, and starting it takes
 // the main thread a while: it is fetched only once the program's first
