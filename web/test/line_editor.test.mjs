@@ -4,7 +4,9 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import xtermHeadless from '@xterm/headless';
-import { LineEditor, cellWidth, characters, unicodeVersion } from '../line_editor.js';
+import { characters } from '../graphemes.js';
+import { LineEditor } from '../line_editor.js';
+import { UnicodeWidths, cellWidth } from '../widths.js';
 
 const { Terminal } = xtermHeadless;
 const PROMPT = 'SAY: ';
@@ -16,13 +18,13 @@ function flush(terminal) {
 // A terminal with the prompt written and an editor whose program reads.
 async function prompted({ columns = 80, prompt = PROMPT } = {}) {
     const terminal = new Terminal({ cols: columns, rows: 24, allowProposedApi: true });
-    terminal.unicode.register(unicodeVersion);
-    terminal.unicode.activeVersion = unicodeVersion.version;
+    terminal.loadAddon(new UnicodeWidths());
     terminal.write(prompt);
     let interrupts = 0;
-    const editor = new LineEditor(terminal, () => {
+    const editor = new LineEditor(() => {
         interrupts += 1;
     });
+    terminal.loadAddon(editor);
     const reads = [];
     const read = () => {
         const next = editor.read(4096).then(bytes => {
