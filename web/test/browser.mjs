@@ -153,7 +153,6 @@ function recordTerminal() {
         get: () => widget,
         set(terminal) {
             widget = terminal;
-            window.widgetMade = performance.now();
             window.keys = '';
             terminal.onData(keys => {
                 window.keys += keys;
@@ -176,6 +175,18 @@ function recordTerminal() {
             });
         },
     });
+}
+
+// Holds the program's pause on `page` until `window.endPause()`: the timer
+// of the pause's length waits, and then fires at once.
+export function holdPause(page) {
+    return page.evaluateOnNewDocument(pauseMs => {
+        const setTimeout = window.setTimeout;
+        const held = [];
+        window.setTimeout = (callback, delay, ...rest) =>
+            delay === pauseMs ? held.push(() => setTimeout(callback, 0, ...rest)) : setTimeout(callback, delay, ...rest);
+        window.endPause = () => held.splice(0).forEach(fire => fire());
+    }, PAUSE_MS);
 }
 
 // One run of the parrot on its own page.

@@ -19,6 +19,7 @@ import {
     TITLE,
     TITLE_ROWS,
     echo,
+    holdPause,
     launch,
     serve,
 } from './browser.mjs';
@@ -154,7 +155,9 @@ function testIn(browserName) {
 
     describe('keys typed during the pause', () => {
         test('wait unseen, then show after the prompt, still to be edited', async t => {
-            const parrot = await openParrot(t);
+            // The pause held until the keys are typed: Firefox over WebDriver
+            // BiDi, on a busy machine, types slower than the pause lasts.
+            const parrot = await openParrot(t, holdPause);
             await parrot.waitForScreen(OPENING_ROWS);
             await parrot.type('EARLY BIRX');
             await parrot.press('Backspace');
@@ -163,12 +166,9 @@ function testIn(browserName) {
                 clear => !window.writes.some(write => write.byProgram && write.text.startsWith(clear)),
                 CLEAR,
             );
+            assert.ok(typedDuringPause, 'the pause was over before the keys were typed');
+            await parrot.page.evaluate(() => window.endPause());
             await parrot.waitForScreen(prompted('EARLY BIRD'));
-            if (!typedDuringPause) {
-                // Firefox over WebDriver BiDi, on a busy machine, types slower than that.
-                t.skip('the keys took longer than the pause to type');
-                return;
-            }
             // Nothing typed shows before the title screen.
             const cleared = (await parrot.writes()).find(write => write.text.startsWith(CLEAR)).time;
             const picture = (await parrot.screens()).filter(screen => screen.time < cleared);
@@ -446,6 +446,8 @@ function testIn(browserName) {
                 for (const { text } of await parrot.earlyViews()) {
                     assert.ok(OPENING.startsWith(text), `the plain text showed ${JSON.stringify(text)}`);
                 }
+                // The plain text goes in the frame after the widget's first write is parsed.
+                await page.evaluate(() => new Promise(resolve => requestAnimationFrame(resolve)));
                 assert.equal(await page.$('#terminal > pre'), null, 'the plain text is still there');
 
                 await parrot.press('Enter');
