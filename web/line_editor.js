@@ -27,6 +27,18 @@ function advancePlain({ row, x }, count, columns) {
     return { row: row + Math.floor((end - 1) / columns), x: ((end - 1) % columns) + 1 };
 }
 
+// The character on the screen just before the cursor, which a character of
+// no width written there would join: its column and its text (a blank if
+// none was written there).
+function cellBefore(buffer) {
+    const row = buffer.getLine(buffer.baseY + buffer.cursorY);
+    let x = buffer.cursorX - 1;
+    if (x > 0 && row.getCell(x).getWidth() === 0) {
+        x -= 1; // the second half of a wide character
+    }
+    return x < 0 ? null : { x, text: row.getCell(x).getChars() || ' ' };
+}
+
 const encoder = new TextEncoder();
 const ECHO_PIECE = 16384; // characters
 const ESCAPE = '\x1b';
@@ -49,6 +61,7 @@ export class LineEditor {
     #keys = []; // pressed but not yet taken
     #line = []; // the characters of the line being typed (see `characters`)
     #start = { row: 0, x: 0 }; // where the line began on the screen
+    #cellBefore = null; // the character just before the line on the screen: its column and text
     #cursorRow = 0; // the row the cursor is on, in the same rows as #start
     #ended = null; // the ended line's bytes that are still unread
     #read = null; // the program's read that waits for a line
@@ -93,8 +106,10 @@ export class LineEditor {
         return new Promise(resolve => {
             // Where the line begins is known once all written so far is on the screen.
             this.#terminal.write('', () => {
-                const { cursorX, cursorY } = this.#terminal.buffer.active;
+                const buffer = this.#terminal.buffer.active;
+                const { cursorX, cursorY } = buffer;
                 this.#start = { row: cursorY, x: cursorX };
+                this.#cellBefore = cellBefore(buffer);
                 this.#cursorRow = cursorY;
                 this.#read = { capacity, resolve };
                 this.#serve();
@@ -170,6 +185,7 @@ export class LineEditor {
         // them as one too.
         const last = this.#last();
         const before = this.#end();
+        const joinedBefore = this.#joinsBefore();
         if (last !== undefined) {
             this.#removeLast();
         }
@@ -186,7 +202,7 @@ export class LineEditor {
             return text;
         }
         const target = this.#endWithout(added);
-        const back = this.#moveBack(before, target);
+        const back = this.#moveBack(before, target, joinedBefore, this.#line.slice(0, this.#line.length - added.length));
         this.#wrote(target);
         return back + last + text;
     }
@@ -201,8 +217,16 @@ export class LineEditor {
 
     #erase(edit) {
         const before = this.#end();
+        const joinedBefore = this.#joinsBefore();
         edit();
-        return this.#moveBack(before, this.#end());
+        return this.#moveBack(before, this.#end(), joinedBefore, this.#line);
+    }
+
+    // Whether the line begins with characters of no width, which the terminal
+    // joins to the character before the line, on the screen.
+    #joinsBefore() {
+        const first = this.#line[0];
+        return first !== undefined && !first.plain && cellWidth(first.text) === 0;
     }
 
     #last() {
@@ -235,8 +259,18 @@ export class LineEditor {
 
     // Moves the cursor back from the line's end `from` to `to` and erases all
     // after it. At the end of a full row the cursor stays on that row, and so
-    // it is not moved to such an end, but to the start of the next row.
-    #moveBack(from, to) {
+    // it is not moved to such an end, but to the start of the next row. Back
+    // at the line's start, where the line `joinedBefore` the character before
+    // it, that character is written again alone, then the line's characters
+    // up to `to` (`kept`, of no width).
+    #moveBack(from, to, joinedBefore, kept) {
+        const { row: startRow, x: startX } = this.#start;
+        if (joinedBefore && this.#cellBefore !== null && to.row === startRow && to.x === startX) {
+            const up = this.#cursorRow - startRow;
+            this.#cursorRow = startRow;
+            const { x, text } = this.#cellBefore;
+            return `${up > 0 ? `\x1b[${up}A` : ''}\x1b[${x + 1}G${text}\x1b[J${kept.map(part => part.text).join('')}`;
+        }
         if (from.row === to.row && from.x === to.x) {
             return '';
         }

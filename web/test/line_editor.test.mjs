@@ -68,6 +68,7 @@ const cases = [
     { name: 'a wide character is erased whole', events: ['鸚', '鵡', BACKSPACE, 'Z', '\r'], screen: '鸚Z', read: '鸚Z\n' },
     { name: 'a letter and its combining mark are one character', events: ['e', '\u0301', BACKSPACE, 'Z', '\r'], screen: 'Z', read: 'Z\n' },
     { name: 'a combining mark typed after a letter joins it on the screen', events: ['e', '\u0301', 'Z', '\r'], screen: 'e\u0301Z', read: 'e\u0301Z\n' },
+    { name: 'a combining mark typed first, on the prompt, is erased from it', events: ['\u0301', BACKSPACE, 'Z', '\r'], screen: 'Z', read: 'Z\n' },
     { name: 'an emoji is two columns', events: ['🦜', 'X', '\r'], screen: '🦜X', read: '🦜X\n' },
     { name: 'an emoji and its skin tone are one character', events: ['👍🏽', BACKSPACE, 'K', '\r'], screen: 'K', read: 'K\n' },
     { name: 'a family joined by zero width joiners is one character', events: ['A👨‍👩‍👧', BACKSPACE, '\r'], screen: 'A', read: 'A\n' },
