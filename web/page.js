@@ -11,15 +11,22 @@ const again = document.getElementById('again');
 const program = new Program('squawkorama.wasm');
 
 // The terminal widget is most of what the page loads, and starting it takes
-// the main thread a while: it is fetched only once the program's first
-// output, up to its first pause or read, is on the screen as plain text.
+// the main thread a while: it is fetched, with the parts each run puts on it,
+// only once the program's first output, up to its first pause or read, is on
+// the screen as plain text.
 let firstOutputShown;
-const widget = new Promise(resolve => {
+const firstOutput = new Promise(resolve => {
     firstOutputShown = resolve;
-})
-    .then(() => new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve))))
-    .then(() => Promise.all([import('./widget.js'), import('./line_editor.js'), import('./announcer.js')]))
-    .then(([{ openWidget }, { LineEditor }, { Announcer }]) => ({ ...openWidget(box), LineEditor, Announcer }));
+});
+const widget = firstOutput.then(async () => {
+    await new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve)));
+    const [{ openWidget }, { LineEditor }, { Announcer }] = await Promise.all([
+        import('./widget.js'),
+        import('./line_editor.js'),
+        import('./announcer.js'),
+    ]);
+    return { ...openWidget(box), LineEditor, Announcer };
+});
 
 // One run, from its start to its end or Ctrl-C. It starts at once, and what it
 // writes and the keys typed wait in the stand-in until the widget is there.
