@@ -146,8 +146,14 @@ function recordTerminal() {
     let widget;
     window.writes = [];
     window.screens = [];
-    // Blank until the page has made its terminal.
-    window.currentScreen = () => (widget ? snapshot(widget) : { rows: [], lines: [], cursor: null });
+    let parsed = async () => {};
+    // Blank until the page has made its terminal. The widget parses what is
+    // written in tasks of its own: the screen is read once all written so far
+    // is parsed.
+    window.currentScreen = async () => {
+        await parsed();
+        return widget ? snapshot(widget) : { rows: [], lines: [], cursor: null };
+    };
     Object.defineProperty(window, 'terminal', {
         configurable: true,
         get: () => widget,
@@ -158,6 +164,7 @@ function recordTerminal() {
                 window.keys += keys;
             });
             const write = terminal.write.bind(terminal);
+            parsed = () => new Promise(resolve => write('', resolve));
             terminal.write = (data, callback) => {
                 // The program's output comes as bytes, the page's echo as text.
                 const byProgram = data instanceof Uint8Array;
