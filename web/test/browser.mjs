@@ -184,15 +184,23 @@ function recordTerminal() {
     });
 }
 
-// Holds the program's pause on `page` until `window.endPause()`: the timer
-// of the pause's length waits, and then fires at once.
+// Holds the program's pause on `page` until `window.endPause()`: until then a
+// timer of the pause's length waits, and then fires at once. For what is done
+// during the pause, which on a busy machine may be over before the widget has
+// come or the keys are typed.
 export function holdPause(page) {
     return page.evaluateOnNewDocument(pauseMs => {
         const setTimeout = window.setTimeout;
-        const held = [];
+        let held = [];
         window.setTimeout = (callback, delay, ...rest) =>
-            delay === pauseMs ? held.push(() => setTimeout(callback, 0, ...rest)) : setTimeout(callback, delay, ...rest);
-        window.endPause = () => held.splice(0).forEach(fire => fire());
+            held !== null && delay === pauseMs
+                ? held.push(() => setTimeout(callback, 0, ...rest))
+                : setTimeout(callback, delay, ...rest);
+        window.endPause = () => {
+            const ending = held;
+            held = null;
+            ending?.forEach(fire => fire());
+        };
     }, PAUSE_MS);
 }
 

@@ -180,11 +180,12 @@ function testIn(browserName) {
         });
 
         test('a line and the Enter after it carry the run to its end, in order', async t => {
-            const parrot = await openParrot(t);
+            const parrot = await openParrot(t, holdPause);
             await parrot.waitForScreen(OPENING_ROWS);
             await parrot.type('HELLO');
             await parrot.press('Enter');
             await parrot.press('Enter');
+            await parrot.page.evaluate(() => window.endPause());
             await parrot.waitForEnd();
             assert.deepEqual((await parrot.screen()).rows, answered('HELLO', 'HELLO'));
             assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo('HELLO'));
@@ -230,10 +231,11 @@ function testIn(browserName) {
         }
 
         test('Escape during the pause, then letters: the letters are typed', async t => {
-            const parrot = await openParrot(t);
+            const parrot = await openParrot(t, holdPause);
             await parrot.waitForScreen(OPENING_ROWS);
             await parrot.press('Escape');
             await parrot.type('OK');
+            await parrot.page.evaluate(() => window.endPause());
             await parrot.waitForScreen(prompted('OK'));
         });
     });
@@ -249,11 +251,12 @@ function testIn(browserName) {
     describe('Ctrl-C', () => {
         for (const when of ['during the pause', 'at the prompt']) {
             test(`${when}: ^C is shown, the run ends at once and offers to run again`, async t => {
-                const parrot = await openParrot(t);
+                const parrot = await openParrot(t, when === 'during the pause' ? holdPause : undefined);
                 await parrot.waitForScreen(when === 'at the prompt' ? TITLE_ROWS : OPENING_ROWS);
                 await parrot.type('HELLO');
                 await parrot.press('Control+C');
                 await parrot.waitForEnd();
+                await parrot.page.evaluate(() => window.endPause?.());
                 const interrupted = (await parrot.screen()).rows;
                 assert.match(interrupted.at(-1), /\^C$/);
                 assert.equal(
@@ -332,7 +335,7 @@ function testIn(browserName) {
     });
 
     test('axe-core finds no violations at the picture, the prompt and the end', async t => {
-        const parrot = await openParrot(t);
+        const parrot = await openParrot(t, holdPause);
         const check = async point => {
             await parrot.page.evaluate(axeSource);
             const { violations } = await parrot.page.evaluate(() => window.axe.run());
@@ -344,6 +347,7 @@ function testIn(browserName) {
         };
         await parrot.waitForScreen(OPENING_ROWS);
         await check('the picture');
+        await parrot.page.evaluate(() => window.endPause());
         await parrot.waitForScreen(TITLE_ROWS);
         await check('the prompt');
         await parrot.type('HELLO');
