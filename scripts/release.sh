@@ -28,16 +28,11 @@ trap 'rm -rf "$work"' EXIT
 rm -rf dist
 mkdir dist
 
-# Configures a preset afresh, with the given flags in the environment (CMake
-# reads them on the first configure only), and builds it without its tests.
+# Configures a preset afresh, with the flags in the environment (CMake reads
+# them on the first configure only), and builds it without its tests.
 build() {
-    local preset=$1
-    shift
-    (
-        [[ $# -eq 0 ]] || export "$@"
-        cmake --preset "$preset" --fresh -DBUILD_TESTING=OFF >/dev/null
-        cmake --build --preset "$preset"
-    )
+    cmake --preset "$1" --fresh -DBUILD_TESTING=OFF >/dev/null
+    cmake --build --preset "$1"
 }
 
 # The flags the Debian package is built with, as debian/rules hands them to
@@ -89,7 +84,7 @@ archive_folder() {
     stamp "$work/$folder"
 }
 
-step "Debian packages: dpkg-buildpackage (log: dpkg-buildpackage.log in the work folder)"
+step "Debian packages: dpkg-buildpackage, amd64 and arm64"
 debian_packages
 
 step "squawkorama-$version-linux-x86_64.tar.gz"
