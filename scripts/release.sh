@@ -68,7 +68,7 @@ debian_packages() {
         cd "$source"
         unset SOURCE_DATE_EPOCH
         dpkg-buildpackage -us -uc
-        DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -B -a arm64 -Pcross,nocheck
+        dpkg-buildpackage -us -uc -B -a arm64 -Pcross,nocheck
     ) >"$work/dpkg-buildpackage.log" 2>&1 || {
         tail -n 40 "$work/dpkg-buildpackage.log" >&2
         exit 1
