@@ -1,7 +1,26 @@
-// Fits the terminal widget to the page's width, with the columns and the font
-// size of columns.js, and sizes the plain text before it alike.
+// Fits the terminal widget to the page's width, and sizes the plain text
+// before it alike.
+//
+// How many columns the terminal takes, and at what font size, for the width
+// it has: as a phone's own terminal does, it keeps the text legible and gives
+// the program fewer columns, but never fewer than the picture and the title
+// screen need, lest the picture wrap.
 
-import { FULL_FONT_SIZE, fitColumns } from './columns.js';
+export const FULL_FONT_SIZE = 15; // px
+export const MOST_COLUMNS = 80;
+export const LEAST_COLUMNS = 50; // the widest line of the picture and the title screen
+
+// For `width` pixels across, and a character cell `cellShare` times as wide as
+// the font is high (0.6 for most monospace fonts): 80 columns at the full size
+// where they fit; else the full size and as many columns as fit, down to 50;
+// on a screen narrower still, 50 columns at the largest size, to a tenth of a
+// pixel, that fits.
+export function fitColumns(width, cellShare) {
+    const fitting = Math.floor((width / (LEAST_COLUMNS * cellShare)) * 10 + 1e-9) / 10;
+    const fontSize = Math.min(FULL_FONT_SIZE, fitting);
+    const columns = Math.min(MOST_COLUMNS, Math.floor(width / (fontSize * cellShare) + 1e-9));
+    return { columns, fontSize };
+}
 
 export const FONT_FAMILY = 'monospace';
 export const ROWS = 24;

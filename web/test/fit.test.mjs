@@ -1,7 +1,7 @@
 // The terminal's columns and font size for the width it has.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { FULL_FONT_SIZE, LEAST_COLUMNS, MOST_COLUMNS, fitColumns } from '../columns.js';
+import { FULL_FONT_SIZE, LEAST_COLUMNS, MOST_COLUMNS, fitColumns } from '../fit.js';
 
 // DejaVu Sans Mono, Debian's monospace font: a cell 0.602 times the font size.
 const SHARE = 0.602;
