@@ -1,5 +1,4 @@
-// Fits the terminal widget to the page's width, and sizes the plain text
-// before it alike.
+// Fits the terminal widget to the page's width.
 //
 // How many columns the terminal takes, and at what font size, for the width
 // it has: as a phone's own terminal does, it keeps the text legible and gives
@@ -23,17 +22,6 @@ export function fitColumns(width, cellShare) {
 }
 
 export const FONT_FAMILY = 'monospace';
-export const ROWS = 24;
-
-// A character cell at `fontSize`, as the widget measures it: the width of a
-// W, and the font's height in whole device pixels.
-export function cellOf(fontSize) {
-    const measure = new OffscreenCanvas(1, 1).getContext('2d');
-    measure.font = `${fontSize}px ${FONT_FAMILY}`;
-    const { width, fontBoundingBoxAscent, fontBoundingBoxDescent } = measure.measureText('W');
-    const height = Math.ceil((fontBoundingBoxAscent + fontBoundingBoxDescent) * devicePixelRatio) / devicePixelRatio;
-    return { width, height };
-}
 
 // The columns and the font size for a terminal in `box`, across the page.
 export function fitting(box) {
@@ -42,7 +30,10 @@ export function fitting(box) {
         return parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
     };
     const available = document.documentElement.clientWidth - padding(document.body) - padding(box);
-    return fitColumns(available, cellOf(FULL_FONT_SIZE).width / FULL_FONT_SIZE);
+    // A character cell as the widget measures it: a W in the font.
+    const measure = new OffscreenCanvas(1, 1).getContext('2d');
+    measure.font = `${FULL_FONT_SIZE}px ${FONT_FAMILY}`;
+    return fitColumns(available, measure.measureText('W').width / FULL_FONT_SIZE);
 }
 
 // Turning a phone fits the terminal again. The screen keeps what it shows:

@@ -2,8 +2,6 @@
 // as plain text in the widget's box, and the keys pressed meanwhile, kept. As
 // the widget's addon, it hands both over and passes later writes straight on.
 
-import { ROWS, cellOf, fitting } from './fit.js';
-
 export class StandIn {
     #chunks = [];
     #decoder = new TextDecoder();
@@ -12,19 +10,12 @@ export class StandIn {
     #typed = [];
     #terminal = null;
 
-    // The text is shown in the widget's box, in its font and colours, and at
-    // the size the widget will have, so that nothing on the page moves when
-    // the widget comes. The page holds the first run's element from the start.
+    // The text is shown in the widget's box, in its font and colours, about
+    // the widget's size (the page's style sheet), so that the page hardly
+    // moves when the widget comes. The page holds the first run's element
+    // from the start.
     constructor(box) {
         this.#view = box.querySelector(':scope > pre') ?? box.appendChild(document.createElement('pre'));
-        const { columns, fontSize } = fitting(box);
-        const cell = cellOf(fontSize);
-        Object.assign(this.#view.style, {
-            fontSize: `${fontSize}px`,
-            lineHeight: `${cell.height}px`,
-            width: `${columns * cell.width}px`,
-            height: `${ROWS * cell.height}px`,
-        });
         document.addEventListener('keydown', this.#keyDown);
         document.addEventListener('paste', this.#paste);
     }

@@ -1,7 +1,7 @@
 // Makes the page's terminal widget in its box, with the parts that stay on it
 // from run to run: the Unicode widths, the keyboard and the fitting.
 
-import { FONT_FAMILY, FitToWidth, ROWS, fitting } from './fit.js';
+import { FONT_FAMILY, FitToWidth, fitting } from './fit.js';
 import { Keyboard } from './keyboard.js';
 import { UnicodeWidths } from './widths.js';
 import { Terminal } from './xterm.mjs';
@@ -18,7 +18,7 @@ export async function openWidget(box) {
     const { columns, fontSize } = fitting(box);
     const terminal = new Terminal({
         cols: columns,
-        rows: ROWS,
+        rows: 24,
         convertEol: true, // the program ends its lines with a bare newline
         fontFamily: FONT_FAMILY,
         fontSize,
