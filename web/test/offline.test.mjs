@@ -86,11 +86,6 @@ async function playRun(parrot) {
     assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo('HELLO'));
 }
 
-// Reloads the page, its recorders again before its script.
-async function reload(parrot) {
-    await parrot.page.reload();
-}
-
 for (const browserName of BROWSERS) {
     describe(browserName, () => {
         let browser;
@@ -118,7 +113,7 @@ for (const browserName of BROWSERS) {
             if (browserName === 'chromium') {
                 await parrot.page.setOfflineMode(true);
             }
-            await reload(parrot);
+            await parrot.page.reload();
             assert.deepEqual(await builds(parrot), { page: 'first', program: 'first', controlled: true });
             await playRun(parrot);
 
@@ -129,14 +124,14 @@ for (const browserName of BROWSERS) {
             }
             // This load still runs the build it has, whole, while the browser
             // fetches the new one beside it.
-            await reload(parrot);
+            await parrot.page.reload();
             assert.deepEqual(await builds(parrot), { page: 'first', program: 'first', controlled: true });
             await parrot.page.waitForFunction(
                 async () => (await navigator.serviceWorker.getRegistration())?.waiting !== null,
                 { polling: 100 },
             );
 
-            await reload(parrot);
+            await parrot.page.reload();
             assert.deepEqual(await builds(parrot), { page: 'next', program: 'next', controlled: true });
             await playRun(parrot);
             // The first build's files are gone from the browser.
