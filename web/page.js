@@ -236,3 +236,5 @@ widgetIsReady();
 firstRun.then(started => finishRun(started, firstInterrupted)).catch(report);
 
 again.addEventListener('click', () => run().catch(report));
+// Only now, the page at work: keeping its files for the next visit (offline.js).
+import('./offline.js');

@@ -48,7 +48,7 @@ class Deployment {
         await appendFile(file('index.html'), '<meta name="build" content="next">\n');
         await appendFile(file('squawkorama.js'), 'globalThis.programBuild = "next";\n');
         const worker = await readFile(file('service_worker.js'), 'utf8');
-        const files = worker.match(/^const FILES = \[(.*)\];$/mu)[1].replaceAll("'", '').replaceAll(' ', '');
+        const files = Array.from(worker.matchAll(/^ {4}'(.+)': '[0-9a-f]{64}',$/gmu), ([, name]) => name).join(',');
         await promisify(execFile)('cmake', [
             `-DSITE=${this.folder}`,
             `-DFILES=${files}`,
@@ -69,13 +69,16 @@ class Deployment {
     }
 }
 
-// Which build the page and its program came from: 'next' for the changed one.
-const builds = parrot =>
-    parrot.page.evaluate(() => ({
+// Which build the page and its program came from, once the program has
+// asked for its line: 'next' for the changed one.
+const builds = async parrot => {
+    await parrot.waitForScreen(TITLE_ROWS);
+    return parrot.page.evaluate(() => ({
         page: document.querySelector('meta[name="build"]')?.content ?? 'first',
         program: globalThis.programBuild ?? 'first',
         controlled: navigator.serviceWorker.controller !== null,
     }));
+};
 
 async function playRun(parrot) {
     await parrot.waitForScreen(TITLE_ROWS);
