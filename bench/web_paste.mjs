@@ -2,18 +2,21 @@
 // until it is echoed and the parrot has said it, and the longest task on the
 // page's main thread meanwhile.
 //
-//     node bench/web_paste.mjs [rounds] [site folder]
+//     node bench/web_paste.mjs [rounds] [site folder ...]
 //
-// Needs the wasm preset's build and `npm ci --prefix web`.
+// Given two or more built sites (by default build/wasm/site alone), it pastes
+// into each in turn, so that the machine's load falls alike on each. Needs the
+// wasm preset's build and `npm ci --prefix web`.
 import { setTimeout as sleep } from 'node:timers/promises';
 import { launch, serve, site } from '../web/test/browser.mjs';
 
 const rounds = Number(process.argv[2] ?? 5);
-const server = await serve(process.argv[3] ?? site);
+const sites = process.argv.length > 3 ? process.argv.slice(3) : [site];
+const servers = await Promise.all(sites.map(root => serve(root)));
 const browser = await launch('chromium');
 
 // One paste, from the dispatch of its event; times in ms.
-async function pasteOnce() {
+async function pasteOnce(server) {
     const page = await browser.browser.newPage();
     await page.evaluateOnNewDocument(() => {
         window.longTasks = [];
@@ -55,18 +58,30 @@ async function pasteOnce() {
     return result;
 }
 
-const results = [];
+const results = sites.map(() => []);
 for (let round = 0; round < rounds; round++) {
-    results.push(await pasteOnce());
+    // Each site first in every other round.
+    const order = sites.map((_, index) => index);
+    if (round % 2 === 1) {
+        order.reverse();
+    }
+    for (const index of order) {
+        results[index].push(await pasteOnce(servers[index]));
+    }
 }
 await browser.close();
-await server.close();
+await Promise.all(servers.map(server => server.close()));
 
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-for (const [name, key] of [
-    ['Echoed and said', 'said'],
-    ['Longest task', 'longest'],
-]) {
-    const values = results.map(result => result[key] ?? Infinity);
-    console.log(`${name}, ms: median ${median(values).toFixed(0)}, min ${Math.min(...values).toFixed(0)}, max ${Math.max(...values).toFixed(0)}`);
-}
+sites.forEach((root, index) => {
+    if (sites.length > 1) {
+        console.log(`\n${root}`);
+    }
+    for (const [name, key] of [
+        ['Echoed and said', 'said'],
+        ['Longest task', 'longest'],
+    ]) {
+        const values = results[index].map(result => result[key] ?? Infinity);
+        console.log(`${name}, ms: median ${median(values).toFixed(0)}, min ${Math.min(...values).toFixed(0)}, max ${Math.max(...values).toFixed(0)}`);
+    }
+});

@@ -1,145 +1,9 @@
-// The line editing of a terminal in line mode, for the page's terminal widget:
-// the screen shows the line the program is given, character for character,
-// as the user sees characters (grapheme clusters), wide or joined.
+// The line editing of a terminal in line mode, as an addon of the terminal
+// widget: keys are taken into the line while the program reads, and the
+// screen shows the line the program is given, character for character.
 
-// How many columns a character takes, and which characters join the one
-// before them into one cell. The terminal widget is given the same rules (as
-// its Unicode version), so the screen and the line's columns always agree.
-
-// Kinds of the preceding character, kept between characters.
-const PLAIN = 0;
-const EMOJI = 1; // a pictograph and its modifiers
-const EMOJI_JOINER = 2; // a pictograph, then the zero width joiner
-const FLAG_HALF = 3; // the first regional indicator of a flag
-
-const ZERO_WIDTH_JOINER = 0x200d;
-const EMOJI_STYLE = 0xfe0f;
-const joinsBefore = /[\p{Mn}\p{Me}\p{Mc}\p{Cf}\u{1f3fb}-\u{1f3ff}\u1160-\u11ff]/u;
-const pictograph = /\p{Extended_Pictographic}/u;
-const emojiPresentation = /\p{Emoji_Presentation}/u;
-const isRegionalIndicator = code => code >= 0x1f1e6 && code <= 0x1f1ff;
-
-// East Asian Wide and Fullwidth: the ranges in use for text.
-const wideRanges = [
-    [0x1100, 0x115f], [0x2e80, 0x303e], [0x3041, 0x33ff], [0x3400, 0x4dbf], [0x4e00, 0x9fff],
-    [0xa000, 0xa4cf], [0xa960, 0xa97f], [0xac00, 0xd7a3], [0xf900, 0xfaff], [0xfe10, 0xfe19],
-    [0xfe30, 0xfe6f], [0xff00, 0xff60], [0xffe0, 0xffe6], [0x20000, 0x2fffd], [0x30000, 0x3fffd],
-];
-
-function baseWidth(code) {
-    if (code < 0x20 || (code >= 0x7f && code < 0xa0)) {
-        return 0;
-    }
-    if (code < 0x1100) {
-        return 1;
-    }
-    const character = String.fromCodePoint(code);
-    if (emojiPresentation.test(character) || wideRanges.some(([low, high]) => code >= low && code <= high)) {
-        return 2;
-    }
-    return 1;
-}
-
-// Packed as the widget keeps them: kind << 3 | width << 1 | joins.
-const pack = (kind, width, joins) => (kind << 3) | (width << 1) | (joins ? 1 : 0);
-const widthOf = properties => (properties >> 1) & 3;
-const joins = properties => (properties & 1) === 1;
-const kindOf = properties => properties >> 3;
-
-export function characterProperties(code, preceding) {
-    const kind = kindOf(preceding);
-    const width = widthOf(preceding);
-    const character = String.fromCodePoint(code);
-    if (isRegionalIndicator(code)) {
-        return kind === FLAG_HALF ? pack(PLAIN, width, true) : pack(FLAG_HALF, 2, false);
-    }
-    if (code === ZERO_WIDTH_JOINER) {
-        return pack(kind === EMOJI ? EMOJI_JOINER : PLAIN, width, true);
-    }
-    if (code === EMOJI_STYLE && kind === EMOJI) {
-        return pack(EMOJI, 2, true); // a text-style pictograph drawn as an emoji
-    }
-    if (joinsBefore.test(character)) {
-        return pack(kind === EMOJI ? EMOJI : PLAIN, width, true);
-    }
-    if (kind === EMOJI_JOINER && pictograph.test(character)) {
-        return pack(EMOJI, width, true);
-    }
-    return pack(pictograph.test(character) ? EMOJI : PLAIN, baseWidth(code), false);
-}
-
-// For the widget's `unicode.register`.
-export const unicodeVersion = {
-    version: 'squawkorama',
-    wcwidth: baseWidth,
-    charProperties: characterProperties,
-};
-
-// The columns a character (a grapheme cluster) takes on the screen.
-export function cellWidth(character) {
-    if (character.length === 1 && character >= ' ' && character < '\x7f') {
-        return 1;
-    }
-    let total = 0;
-    let preceding = 0;
-    for (const codePoint of character) {
-        const properties = characterProperties(codePoint.codePointAt(0), preceding);
-        total += joins(properties) ? widthOf(properties) - widthOf(preceding) : widthOf(properties);
-        preceding = properties;
-    }
-    return total;
-}
-
-const segmenter = new Intl.Segmenter();
-const isPlain = (text, index) => text[index] >= ' ' && text[index] < '\x7f';
-const plainRun = /[ -~]+/y;
-
-// The segmenter's time grows with the square of its text's length.
-function segmentInPieces(text, found) {
-    const piece = 256;
-    let carry = '';
-    for (let start = 0; start < text.length; start += piece) {
-        const parts = Array.from(segmenter.segment(carry + text.slice(start, start + piece)), part => part.segment);
-        carry = parts.pop();
-        found.push(...parts.map(cluster => ({ text: cluster, plain: false })));
-    }
-    found.push({ text: carry, plain: false });
-}
-
-// `text` as its user sees its characters (grapheme clusters): runs of plain
-// ASCII characters, each one column and one character, and single characters
-// of any other kind. The segmenter sees only the stretches that are not plain,
-// with the plain characters beside them: a mark may join the one before, a
-// sign the one after.
-export function characters(text) {
-    const found = [];
-    let index = 0;
-    while (index < text.length) {
-        plainRun.lastIndex = index;
-        if (plainRun.test(text)) {
-            const end = plainRun.lastIndex < text.length ? plainRun.lastIndex - 1 : plainRun.lastIndex;
-            if (end > index) {
-                found.push({ text: text.slice(index, end), plain: true });
-                index = end;
-                continue;
-            }
-        }
-        let end = index;
-        let sawOther = false;
-        while (end < text.length) {
-            const plain = isPlain(text, end);
-            end += 1;
-            if (!plain) {
-                sawOther = true;
-            } else if (sawOther && (end === text.length || isPlain(text, end))) {
-                break;
-            }
-        }
-        segmentInPieces(text.slice(index, end), found);
-        index = end;
-    }
-    return found;
-}
+import { characters } from './graphemes.js';
+import { cellWidth } from './widths.js';
 
 // Where the cursor is after `width` more columns from `at`: a row and a
 // column, which is `columns` itself when the row is full and the next
@@ -163,6 +27,18 @@ function advancePlain({ row, x }, count, columns) {
     return { row: row + Math.floor((end - 1) / columns), x: ((end - 1) % columns) + 1 };
 }
 
+// The character on the screen just before the cursor, which a character of
+// no width written there would join: its column and its text (a blank if
+// none was written there).
+function cellBefore(buffer) {
+    const row = buffer.getLine(buffer.baseY + buffer.cursorY);
+    let x = buffer.cursorX - 1;
+    if (x > 0 && row.getCell(x).getWidth() === 0) {
+        x -= 1; // the second half of a wide character
+    }
+    return x < 0 ? null : { x, text: row.getCell(x).getChars() || ' ' };
+}
+
 const encoder = new TextEncoder();
 const ECHO_PIECE = 16384; // characters
 const ESCAPE = '\x1b';
@@ -179,20 +55,30 @@ const keyPattern = /[\x00-\x1f\x7f-\x9f]|[^\x00-\x1f\x7f-\x9f]+/gu;
 // console does with keys typed ahead. The keys of one input event are echoed
 // together.
 export class LineEditor {
-    #terminal;
+    #terminal = null;
     #onInterrupt;
+    #input = null;
     #keys = []; // pressed but not yet taken
     #line = []; // the characters of the line being typed (see `characters`)
     #start = { row: 0, x: 0 }; // where the line began on the screen
+    #cellBefore = null; // the character just before the line on the screen: its column and text
     #cursorRow = 0; // the row the cursor is on, in the same rows as #start
     #ended = null; // the ended line's bytes that are still unread
     #read = null; // the program's read that waits for a line
     #interrupted = false;
 
-    // `terminal` is the widget; `onInterrupt` is called once, at Ctrl-C.
-    constructor(terminal, onInterrupt) {
-        this.#terminal = terminal;
+    // `onInterrupt` is called once, at Ctrl-C.
+    constructor(onInterrupt) {
         this.#onInterrupt = onInterrupt;
+    }
+
+    activate(terminal) {
+        this.#terminal = terminal;
+        this.#input = terminal.onData(keys => this.press(keys));
+    }
+
+    dispose() {
+        this.#input?.dispose();
     }
 
     // The keys of one input event: a key pressed, or text pasted.
@@ -220,8 +106,10 @@ export class LineEditor {
         return new Promise(resolve => {
             // Where the line begins is known once all written so far is on the screen.
             this.#terminal.write('', () => {
-                const { cursorX, cursorY } = this.#terminal.buffer.active;
+                const buffer = this.#terminal.buffer.active;
+                const { cursorX, cursorY } = buffer;
                 this.#start = { row: cursorY, x: cursorX };
+                this.#cellBefore = cellBefore(buffer);
                 this.#cursorRow = cursorY;
                 this.#read = { capacity, resolve };
                 this.#serve();
@@ -297,6 +185,7 @@ export class LineEditor {
         // them as one too.
         const last = this.#last();
         const before = this.#end();
+        const joinedBefore = this.#joinsBefore();
         if (last !== undefined) {
             this.#removeLast();
         }
@@ -313,7 +202,7 @@ export class LineEditor {
             return text;
         }
         const target = this.#endWithout(added);
-        const back = this.#moveBack(before, target);
+        const back = this.#moveBack(before, target, joinedBefore, this.#line.slice(0, this.#line.length - added.length));
         this.#wrote(target);
         return back + last + text;
     }
@@ -328,8 +217,16 @@ export class LineEditor {
 
     #erase(edit) {
         const before = this.#end();
+        const joinedBefore = this.#joinsBefore();
         edit();
-        return this.#moveBack(before, this.#end());
+        return this.#moveBack(before, this.#end(), joinedBefore, this.#line);
+    }
+
+    // Whether the line begins with characters of no width, which the terminal
+    // joins to the character before the line, on the screen.
+    #joinsBefore() {
+        const first = this.#line[0];
+        return first !== undefined && !first.plain && cellWidth(first.text) === 0;
     }
 
     #last() {
@@ -362,8 +259,18 @@ export class LineEditor {
 
     // Moves the cursor back from the line's end `from` to `to` and erases all
     // after it. At the end of a full row the cursor stays on that row, and so
-    // it is not moved to such an end, but to the start of the next row.
-    #moveBack(from, to) {
+    // it is not moved to such an end, but to the start of the next row. Back
+    // at the line's start, where the line `joinedBefore` the character before
+    // it, that character is written again alone, then the line's characters
+    // up to `to` (`kept`, of no width).
+    #moveBack(from, to, joinedBefore, kept) {
+        const { row: startRow, x: startX } = this.#start;
+        if (joinedBefore && this.#cellBefore !== null && to.row === startRow && to.x === startX) {
+            const up = this.#cursorRow - startRow;
+            this.#cursorRow = startRow;
+            const { x, text } = this.#cellBefore;
+            return `${up > 0 ? `\x1b[${up}A` : ''}\x1b[${x + 1}G${text}\x1b[J${kept.map(part => part.text).join('')}`;
+        }
         if (from.row === to.row && from.x === to.x) {
             return '';
         }

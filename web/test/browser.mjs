@@ -146,19 +146,25 @@ function recordTerminal() {
     let widget;
     window.writes = [];
     window.screens = [];
-    // Blank until the page has made its terminal.
-    window.currentScreen = () => (widget ? snapshot(widget) : { rows: [], lines: [], cursor: null });
+    let parsed = async () => {};
+    // Blank until the page has made its terminal. The widget parses what is
+    // written in tasks of its own: the screen is read once all written so far
+    // is parsed.
+    window.currentScreen = async () => {
+        await parsed();
+        return widget ? snapshot(widget) : { rows: [], lines: [], cursor: null };
+    };
     Object.defineProperty(window, 'terminal', {
         configurable: true,
         get: () => widget,
         set(terminal) {
             widget = terminal;
-            window.widgetMade = performance.now();
             window.keys = '';
             terminal.onData(keys => {
                 window.keys += keys;
             });
             const write = terminal.write.bind(terminal);
+            parsed = () => new Promise(resolve => write('', resolve));
             terminal.write = (data, callback) => {
                 // The program's output comes as bytes, the page's echo as text.
                 const byProgram = data instanceof Uint8Array;
@@ -176,6 +182,26 @@ function recordTerminal() {
             });
         },
     });
+}
+
+// Holds the program's pause on `page` until `window.endPause()`: until then a
+// timer of the pause's length waits, and then fires at once. For what is done
+// during the pause, which on a busy machine may be over before the widget has
+// come or the keys are typed.
+export function holdPause(page) {
+    return page.evaluateOnNewDocument(pauseMs => {
+        const setTimeout = window.setTimeout;
+        let held = [];
+        window.setTimeout = (callback, delay, ...rest) =>
+            held !== null && delay === pauseMs
+                ? held.push(() => setTimeout(callback, 0, ...rest))
+                : setTimeout(callback, delay, ...rest);
+        window.endPause = () => {
+            const ending = held;
+            held = null;
+            ending?.forEach(fire => fire());
+        };
+    }, PAUSE_MS);
 }
 
 // Installed before the page's own script runs: records every breach of the

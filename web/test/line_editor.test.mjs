@@ -4,7 +4,9 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import xtermHeadless from '@xterm/headless';
-import { LineEditor, cellWidth, characters, unicodeVersion } from '../line_editor.js';
+import { characters } from '../graphemes.js';
+import { LineEditor } from '../line_editor.js';
+import { UnicodeWidths, cellWidth } from '../widths.js';
 
 const { Terminal } = xtermHeadless;
 const PROMPT = 'SAY: ';
@@ -16,13 +18,13 @@ function flush(terminal) {
 // A terminal with the prompt written and an editor whose program reads.
 async function prompted({ columns = 80, prompt = PROMPT } = {}) {
     const terminal = new Terminal({ cols: columns, rows: 24, allowProposedApi: true });
-    terminal.unicode.register(unicodeVersion);
-    terminal.unicode.activeVersion = unicodeVersion.version;
+    terminal.loadAddon(new UnicodeWidths());
     terminal.write(prompt);
     let interrupts = 0;
-    const editor = new LineEditor(terminal, () => {
+    const editor = new LineEditor(() => {
         interrupts += 1;
     });
+    terminal.loadAddon(editor);
     const reads = [];
     const read = () => {
         const next = editor.read(4096).then(bytes => {
@@ -66,6 +68,7 @@ const cases = [
     { name: 'a wide character is erased whole', events: ['鸚', '鵡', BACKSPACE, 'Z', '\r'], screen: '鸚Z', read: '鸚Z\n' },
     { name: 'a letter and its combining mark are one character', events: ['e', '\u0301', BACKSPACE, 'Z', '\r'], screen: 'Z', read: 'Z\n' },
     { name: 'a combining mark typed after a letter joins it on the screen', events: ['e', '\u0301', 'Z', '\r'], screen: 'e\u0301Z', read: 'e\u0301Z\n' },
+    { name: 'a combining mark typed first, on the prompt, is erased from it', events: ['\u0301', BACKSPACE, 'Z', '\r'], screen: 'Z', read: 'Z\n' },
     { name: 'an emoji is two columns', events: ['🦜', 'X', '\r'], screen: '🦜X', read: '🦜X\n' },
     { name: 'an emoji and its skin tone are one character', events: ['👍🏽', BACKSPACE, 'K', '\r'], screen: 'K', read: 'K\n' },
     { name: 'a family joined by zero width joiners is one character', events: ['A👨‍👩‍👧', BACKSPACE, '\r'], screen: 'A', read: 'A\n' },

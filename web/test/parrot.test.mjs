@@ -19,6 +19,7 @@ import {
     TITLE,
     TITLE_ROWS,
     echo,
+    holdPause,
     launch,
     serve,
 } from './browser.mjs';
@@ -154,7 +155,9 @@ function testIn(browserName) {
 
     describe('keys typed during the pause', () => {
         test('wait unseen, then show after the prompt, still to be edited', async t => {
-            const parrot = await openParrot(t);
+            // The pause held until the keys are typed: Firefox over WebDriver
+            // BiDi, on a busy machine, types slower than the pause lasts.
+            const parrot = await openParrot(t, holdPause);
             await parrot.waitForScreen(OPENING_ROWS);
             await parrot.type('EARLY BIRX');
             await parrot.press('Backspace');
@@ -163,12 +166,9 @@ function testIn(browserName) {
                 clear => !window.writes.some(write => write.byProgram && write.text.startsWith(clear)),
                 CLEAR,
             );
+            assert.ok(typedDuringPause, 'the pause was over before the keys were typed');
+            await parrot.page.evaluate(() => window.endPause());
             await parrot.waitForScreen(prompted('EARLY BIRD'));
-            if (!typedDuringPause) {
-                // Firefox over WebDriver BiDi, on a busy machine, types slower than that.
-                t.skip('the keys took longer than the pause to type');
-                return;
-            }
             // Nothing typed shows before the title screen.
             const cleared = (await parrot.writes()).find(write => write.text.startsWith(CLEAR)).time;
             const picture = (await parrot.screens()).filter(screen => screen.time < cleared);
@@ -180,11 +180,12 @@ function testIn(browserName) {
         });
 
         test('a line and the Enter after it carry the run to its end, in order', async t => {
-            const parrot = await openParrot(t);
+            const parrot = await openParrot(t, holdPause);
             await parrot.waitForScreen(OPENING_ROWS);
             await parrot.type('HELLO');
             await parrot.press('Enter');
             await parrot.press('Enter');
+            await parrot.page.evaluate(() => window.endPause());
             await parrot.waitForEnd();
             assert.deepEqual((await parrot.screen()).rows, answered('HELLO', 'HELLO'));
             assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo('HELLO'));
@@ -230,10 +231,11 @@ function testIn(browserName) {
         }
 
         test('Escape during the pause, then letters: the letters are typed', async t => {
-            const parrot = await openParrot(t);
+            const parrot = await openParrot(t, holdPause);
             await parrot.waitForScreen(OPENING_ROWS);
             await parrot.press('Escape');
             await parrot.type('OK');
+            await parrot.page.evaluate(() => window.endPause());
             await parrot.waitForScreen(prompted('OK'));
         });
     });
@@ -249,11 +251,12 @@ function testIn(browserName) {
     describe('Ctrl-C', () => {
         for (const when of ['during the pause', 'at the prompt']) {
             test(`${when}: ^C is shown, the run ends at once and offers to run again`, async t => {
-                const parrot = await openParrot(t);
+                const parrot = await openParrot(t, when === 'during the pause' ? holdPause : undefined);
                 await parrot.waitForScreen(when === 'at the prompt' ? TITLE_ROWS : OPENING_ROWS);
                 await parrot.type('HELLO');
                 await parrot.press('Control+C');
                 await parrot.waitForEnd();
+                await parrot.page.evaluate(() => window.endPause?.());
                 const interrupted = (await parrot.screen()).rows;
                 assert.match(interrupted.at(-1), /\^C$/);
                 assert.equal(
@@ -332,7 +335,7 @@ function testIn(browserName) {
     });
 
     test('axe-core finds no violations at the picture, the prompt and the end', async t => {
-        const parrot = await openParrot(t);
+        const parrot = await openParrot(t, holdPause);
         const check = async point => {
             await parrot.page.evaluate(axeSource);
             const { violations } = await parrot.page.evaluate(() => window.axe.run());
@@ -344,6 +347,7 @@ function testIn(browserName) {
         };
         await parrot.waitForScreen(OPENING_ROWS);
         await check('the picture');
+        await parrot.page.evaluate(() => window.endPause());
         await parrot.waitForScreen(TITLE_ROWS);
         await check('the prompt');
         await parrot.type('HELLO');
@@ -448,6 +452,8 @@ function testIn(browserName) {
                 for (const { text } of await parrot.earlyViews()) {
                     assert.ok(OPENING.startsWith(text), `the plain text showed ${JSON.stringify(text)}`);
                 }
+                // The plain text goes in the frame after the widget's first write is parsed.
+                await page.evaluate(() => new Promise(resolve => requestAnimationFrame(resolve)));
                 assert.equal(await page.$('#terminal > pre'), null, 'the plain text is still there');
 
                 await parrot.press('Enter');
