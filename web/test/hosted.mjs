@@ -43,7 +43,7 @@ if (strict) {
         { path: './', type: /^text\/html/u },
         { path: 'squawkorama.wasm', type: /^application\/wasm$/u },
         { path: 'xterm.mjs', type: /^text\/javascript$/u },
-        { path: 'page.css', type: /^text\/css$/u },
+        { path: 'xterm.css', type: /^text\/css$/u },
         { path: 'manifest.webmanifest', type: /^application\/manifest\+json$/u },
     ];
     for (const { path, type } of expected) {
