@@ -2,14 +2,14 @@
 # Measures the parrot as the Debian package ships it, linked dynamically and
 # built with Debian's flags, and prints a table of the figures:
 #   bash bench/run.sh
-# Needs hyperfine, valgrind, GNU time and dpkg-dev (Debian packages of the
-# same names).
+# Needs hyperfine, valgrind, GNU time, make and dpkg-dev (Debian packages of
+# the same names).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-for flag in CXXFLAGS CPPFLAGS LDFLAGS; do
-    export "$flag=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$flag")"
-done
+# The flags the Debian package is built with, as debian/rules hands them to
+# dpkg-buildflags.
+eval "$(make --no-print-directory -s -f debian/rules --eval 'buildflags: ; @dpkg-buildflags --export=sh' buildflags)"
 cmake --preset bench --fresh >/dev/null
 cmake --build --preset bench >/dev/null
 parrot=build/bench/squawkorama

@@ -11,7 +11,7 @@ else()
     include(GNUInstallDirs)
     install(TARGETS squawkorama RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
     install(FILES docs/squawkorama.6 DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
-    install(FILES docs/copyright DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+    install(FILES debian/copyright DESTINATION "${CMAKE_INSTALL_DOCDIR}")
     if(SQUAWKORAMA_STATIC)
         # Standalone, away from any package manager: the README and licence,
         # and the licences of the C and C++ runtimes linked into the program.

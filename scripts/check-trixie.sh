@@ -22,13 +22,7 @@ fi
 
 base=/tmp/squawkorama-trixie
 root=$base/root
-mirror=$(grep -hE '^(URIs:|deb )' /etc/apt/sources.list /etc/apt/sources.list.d/*.sources \
-    /etc/apt/sources.list.d/*.list 2>/dev/null |
-    grep -oE 'https?://[^ ]+/debian/?( |$)' | head -n 1 | tr -d ' ' || true)
-if [[ -z $mirror ]]; then
-    echo "no Debian mirror found in this machine's apt sources" >&2
-    exit 1
-fi
+mirror=$(bash scripts/debian-mirror.sh)
 
 step() { printf '\n== %s\n' "$*"; }
 

@@ -196,10 +196,12 @@ export function holdPause(page) {
             held !== null && delay === pauseMs
                 ? held.push(() => setTimeout(callback, 0, ...rest))
                 : setTimeout(callback, delay, ...rest);
+        // Returns how many pauses were held.
         window.endPause = () => {
-            const ending = held;
+            const ending = held ?? [];
             held = null;
-            ending?.forEach(fire => fire());
+            ending.forEach(fire => fire());
+            return ending.length;
         };
     }, PAUSE_MS);
 }

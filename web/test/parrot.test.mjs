@@ -73,21 +73,24 @@ function testIn(browserName) {
     }
 
     test('the picture stays up through the pause, then the title screen alone asks, cursor after the prompt', async t => {
-        const parrot = await openParrot(t);
+        // The pause is held until the test has seen the picture on the widget,
+        // so that nothing here depends on how soon this machine loads it.
+        const parrot = await openParrot(t, holdPause);
         await parrot.waitForScreen(OPENING_ROWS);
+        const heldAt = await parrot.page.evaluate(() => performance.now());
+        await sleep(SETTLE_MS);
+        assert.deepEqual((await parrot.screen()).rows, OPENING_ROWS, 'the picture went before the pause ended');
+        const ended = await parrot.page.evaluate(() => ({ timers: window.endPause(), at: performance.now() }));
+        assert.equal(ended.timers, 1, `the program asked for ${ended.timers} pauses of ${PAUSE_MS} ms`);
         await parrot.waitForScreen(TITLE_ROWS);
         assert.deepEqual((await parrot.screen()).cursor, PROMPT_END);
         assert.equal(await parrot.output(), OPENING + CLEAR + TITLE);
 
         const writes = (await parrot.writes()).filter(write => write.byProgram);
         const clearing = writes.findIndex(write => write.text.startsWith(CLEAR));
-        assert.ok(clearing > 0, 'the widget came only after the pause, on a machine too busy to measure it');
         assert.equal(writes.slice(0, clearing).map(write => write.text).join(''), OPENING);
-        // From the program's writes: the picture, as plain text before the widget
-        // has loaded or written to the widget, and the clear.
-        const shownEarly = (await parrot.earlyViews()).find(view => view.text === OPENING);
-        const paused = writes[clearing].time - Math.min(writes[clearing - 1].time, shownEarly?.time ?? Infinity);
-        assert.ok(paused >= PAUSE_MS && paused < PAUSE_MS + 500, `paused for ${paused} ms`);
+        assert.ok(writes[clearing - 1].time < heldAt, 'the picture was written after the pause began');
+        assert.ok(writes[clearing].time >= ended.at, 'the clear was written before the pause ended');
 
         const pictureShown = (await parrot.screens()).filter(screen => screen.time < writes[clearing].time);
         assert.deepEqual(pictureShown.at(-1).rows, OPENING_ROWS);
