@@ -415,6 +415,8 @@ function testIn(browserName) {
                     prepared = resolve;
                 });
                 const opened = ParrotPage.open(browser.browser, server.url, async page => {
+                    // As on a first visit, the widget from the server, not the service worker.
+                    await page.setBypassServiceWorker(true);
                     await page.setRequestInterception(true);
                     page.on('request', async request => {
                         if (new URL(request.url()).pathname === '/xterm.mjs') {
