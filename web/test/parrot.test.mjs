@@ -444,7 +444,7 @@ function testIn(browserName) {
                     document.body.dispatchEvent(new ClipboardEvent('paste', { clipboardData, bubbles: true }));
                 });
                 await sleep(PAUSE_MS + 300); // the clear and the title are written meanwhile
-                assert.equal(await page.evaluate(() => window.terminal), undefined, 'the widget was not held back');
+                assert.ok(await page.evaluate(() => window.terminal === undefined), 'the widget was not held back');
                 release();
 
                 const parrot = await opened;
