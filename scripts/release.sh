@@ -4,7 +4,7 @@
 # Built twice from the same commit, anywhere and at any time, the artefacts
 # are the same byte for byte. Needs the Build-Depends of debian/control,
 # g++-aarch64-linux-gnu, g++-mingw-w64-x86-64-posix, zip and the arm64 C and
-# C++ libraries.
+# C++ libraries, and for the web page emscripten, brotli and npm.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -84,6 +84,26 @@ archive_folder() {
     stamp "$work/$folder"
 }
 
+# The web page, to unpack on any static host: the built site with its .br and
+# .gz copies, the server settings, the licence, and the notices of what the
+# WebAssembly and the page bundle (xterm.js; Emscripten's runtime and the C
+# and C++ libraries compiled in, as Debian's emscripten package states them).
+web_archive() {
+    local folder=$work/squawkorama-$version-web
+    npm ci --prefix web --no-audit --no-fund >/dev/null
+    rm -rf build/wasm/site
+    build wasm
+    mkdir -p "$folder/notices"
+    cp -R build/wasm/site "$folder/site"
+    cp LICENSE web/hosting/HOSTING web/hosting/nginx.conf web/hosting/apache.conf "$folder/"
+    cp web/node_modules/@xterm/xterm/LICENSE "$folder/notices/xterm.js-LICENSE.txt"
+    cp /usr/share/doc/emscripten/copyright "$folder/notices/emscripten-copyright.txt"
+    find "$folder" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
+    stamp "$folder"
+    tar -C "$work" --sort=name --owner=0 --group=0 --numeric-owner --format=gnu \
+        -cf - "squawkorama-$version-web" | gzip -9n >"dist/squawkorama-$version-web.tar.gz"
+}
+
 step "Debian packages: dpkg-buildpackage, amd64 and arm64"
 debian_packages
 
@@ -101,6 +121,9 @@ build mingw
 archive_folder mingw "squawkorama-$version-win64"
 (cd "$work" && find "squawkorama-$version-win64" | sort |
     zip -X -9 -q "$OLDPWD/dist/squawkorama-$version-win64.zip" -@)
+
+step "squawkorama-$version-web.tar.gz"
+web_archive
 
 # What is downloaded; the .changes and .buildinfo also record the build machine.
 (cd dist && sha256sum -- *.dsc *.tar.* *.deb *.zip >SHA256SUMS)

@@ -76,3 +76,5 @@ function report(error) {
 
 run().catch(report);
 again.addEventListener('click', () => run().catch(report));
+// Keeping the page's files for the next visit (offline.js) waits for the widget.
+widget.then(() => import('./offline.js'));

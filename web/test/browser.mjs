@@ -31,7 +31,7 @@ export const PAUSE_MS = 1200;
 
 // The built page served on a free port of localhost, as web/serve.mjs serves it.
 export async function serve(root = site) {
-    const server = createSiteServer(root);
+    const server = await createSiteServer(root);
     await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
     return {
         url: `http://127.0.0.1:${server.address().port}/`,
@@ -206,15 +206,31 @@ export function holdPause(page) {
     }, PAUSE_MS);
 }
 
+// Installed before the page's own script runs: records every breach of the
+// page's Content-Security-Policy that the browser reports to the page.
+function recordPolicyViolations() {
+    window.policyViolations = [];
+    document.addEventListener('securitypolicyviolation', event => {
+        window.policyViolations.push(`${event.effectiveDirective} blocked ${event.blockedURI || 'inline'}`);
+    });
+}
+
 // One run of the parrot on its own page.
 export class ParrotPage {
     // `browser` may be a browser context; `prepare` sees the page before it loads.
     static async open(browser, url, prepare = async () => {}) {
         const page = await browser.newPage();
         await page.evaluateOnNewDocument(recordTerminal);
+        await page.evaluateOnNewDocument(recordPolicyViolations);
         await prepare(page);
         const errors = [];
         page.on('pageerror', error => errors.push(error));
+        // The browser also says so on the console, for what the page is not told.
+        page.on('console', message => {
+            if (/Content.Security.Policy/iu.test(message.text())) {
+                errors.push(new Error(message.text()));
+            }
+        });
         await page.goto(url);
         return new ParrotPage(page, errors);
     }
@@ -334,7 +350,10 @@ export class ParrotPage {
         }, text);
     }
 
-    close() {
-        return this.page.close();
+    // Closes the page, its breaches of the security policy added to its errors.
+    async close() {
+        const violations = await this.page.evaluate(() => window.policyViolations).catch(() => []);
+        this.errors.push(...violations.map(violation => new Error(`Content-Security-Policy: ${violation}`)));
+        await this.page.close();
     }
 }

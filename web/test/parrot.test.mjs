@@ -436,6 +436,8 @@ function testIn(browserName) {
                     prepared = resolve;
                 });
                 const opened = ParrotPage.open(browser.browser, server.url, async page => {
+                    // As on a first visit, the widget from the server, not the service worker.
+                    await page.setBypassServiceWorker(true);
                     await page.setRequestInterception(true);
                     page.on('request', async request => {
                         if (new URL(request.url()).pathname === '/xterm.mjs') {
@@ -463,7 +465,7 @@ function testIn(browserName) {
                     document.body.dispatchEvent(new ClipboardEvent('paste', { clipboardData, bubbles: true }));
                 });
                 await sleep(PAUSE_MS + 300); // the clear and the title are written meanwhile
-                assert.equal(await page.evaluate(() => window.terminal), undefined, 'the widget was not held back');
+                assert.ok(await page.evaluate(() => window.terminal === undefined), 'the widget was not held back');
                 release();
 
                 const parrot = await opened;
