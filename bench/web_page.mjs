@@ -2,14 +2,17 @@
 // a new browser context, served from localhost as web/serve.mjs serves it (a
 // file's .br or .gz copy where the build made one): how soon the whole
 // picture is drawn, on localhost and on a link throttled to 10 Mbit/s with
-// 40 ms of round trip; how many bytes the page loads; and how busy the page's
-// main thread is while the picture waits, once the page has loaded.
+// 40 ms of round trip; how many bytes the page loads; how busy the page's
+// main thread is while the picture waits, once the page has loaded; and the
+// longest task it runs in the whole pause, the widget's start included, from
+// a trace of a third load.
 //
 //     node bench/web_page.mjs [loads] [site folder ...]
 //
 // Given two or more built sites (by default build/wasm/site alone), it loads
 // them in turn, so that the machine's load falls alike on each. Needs the
 // wasm preset's build and `npm ci --prefix web`.
+import { loadavg } from 'node:os';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { CLEAR, OPENING_ROWS, PAUSE_MS, ParrotPage, TITLE_ROWS, launch, serve, site } from '../web/test/browser.mjs';
 
@@ -39,10 +42,11 @@ async function mainThread(session) {
     return { busy: value('TaskDuration'), at: value('Timestamp') };
 }
 
-// One cold load: the time to the whole picture drawn, every file loaded with
-// its encoding and the bytes that came over the wire (headers included), and
-// unless throttled, the main thread's share of the pause.
-async function load(browser, url, throttled) {
+// One cold load, `how`: 'local', 'throttled' or 'traced'. The time to the
+// whole picture drawn; unless throttled, every file loaded with its encoding
+// and the bytes that came over the wire (headers included) and the main
+// thread's share of the pause; if traced, the longest task in the pause.
+async function load(browser, url, how) {
     const context = await browser.createBrowserContext();
     const ended = new AbortController();
     const timeout = sleep(LOAD_TIMEOUT_MS, null, { signal: ended.signal }).then(() => {
@@ -50,22 +54,42 @@ async function load(browser, url, throttled) {
     });
     timeout.catch(() => {}); // ended early, when the load has finished
     try {
-        return await Promise.race([measure(context, url, throttled), timeout]);
+        return await Promise.race([measure(context, url, how), timeout]);
     } finally {
         ended.abort();
         await context.close();
     }
 }
 
-async function measure(context, url, throttled) {
+// The longest task, in ms, of the page's main thread in a trace, among those
+// that began between `from` and `to` (ms since the navigation began): tasks
+// as DevTools' performance panel shows them, each with the microtasks that
+// ran after it, where the rest of an async function goes on after an await.
+function longestTask(trace, url, from, to) {
+    const { traceEvents } = JSON.parse(Buffer.from(trace).toString());
+    const start = traceEvents.find(
+        event => event.name === 'navigationStart' && event.args?.data?.documentLoaderURL === url,
+    );
+    const durations = traceEvents
+        .filter(event => event.pid === start.pid && event.tid === start.tid && event.ph === 'X')
+        .filter(event => event.name === 'RunTask')
+        .filter(event => event.ts >= start.ts + from * 1000 && event.ts < start.ts + to * 1000)
+        .map(event => event.dur / 1000);
+    return Math.max(0, ...durations);
+}
+
+async function measure(context, url, how) {
     const files = new Map();
     let session;
     const parrot = await ParrotPage.open(context, url, async page => {
         session = await page.createCDPSession();
         await session.send('Network.enable');
         await session.send('Performance.enable');
-        if (throttled) {
+        if (how === 'throttled') {
             await session.send('Network.emulateNetworkConditions', THROTTLED);
+        }
+        if (how === 'traced') {
+            await page.tracing.start({ categories: ['disabled-by-default-devtools.timeline', 'blink.user_timing'] });
         }
         session.on('Network.responseReceived', ({ requestId, response }) => {
             const encoding = Object.entries(response.headers).find(
@@ -78,8 +102,13 @@ async function measure(context, url, throttled) {
         });
     });
     const { painted } = await parrot.pictureShown();
-    if (throttled) {
+    if (how === 'throttled') {
         return { drawn: painted };
+    }
+    if (how === 'traced') {
+        await parrot.waitForScreen(TITLE_ROWS);
+        const cleared = (await parrot.writes()).find(write => write.text.startsWith(CLEAR));
+        return { longest: longestTask(await parrot.page.tracing.stop(), url, painted, cleared.time) };
     }
     await parrot.waitForScreen(OPENING_ROWS);
     const start = await mainThread(session);
@@ -98,7 +127,7 @@ async function measure(context, url, throttled) {
 
 const servers = await Promise.all(sites.map(root => serve(root)));
 const chromium = await launch();
-const results = sites.map(() => ({ drawn: [], throttled: [], busy: [], files: null, failed: [] }));
+const results = sites.map(() => ({ drawn: [], throttled: [], busy: [], longest: [], files: null, failed: [] }));
 try {
     for (let round = 0; round < loads; round++) {
         // Each site first in every other round.
@@ -109,13 +138,14 @@ try {
         for (const index of order) {
             const result = results[index];
             try {
-                const local = await load(chromium.browser, servers[index].url, false);
+                const local = await load(chromium.browser, servers[index].url, 'local');
                 result.drawn.push(local.drawn);
                 if (local.busy !== null) {
                     result.busy.push(local.busy);
                 }
                 result.files ??= local.files;
-                result.throttled.push((await load(chromium.browser, servers[index].url, true)).drawn);
+                result.throttled.push((await load(chromium.browser, servers[index].url, 'throttled')).drawn);
+                result.longest.push((await load(chromium.browser, servers[index].url, 'traced')).longest);
                 process.stderr.write('.');
             } catch (error) {
                 // A load that never finished, on a machine too busy: counted, not measured.
@@ -128,9 +158,12 @@ try {
     await Promise.all(servers.map(server => server.close()));
 }
 
-console.log(`Rounds: ${loads}, each a load of every page on localhost and one throttled, each with a cold cache`);
+console.log(
+    `Rounds: ${loads}, each three loads of every page with a cold cache: on localhost, throttled, and traced; ` +
+        `load average ${loadavg().map(load => load.toFixed(2)).join(' ')} at the end`,
+);
 sites.forEach((root, index) => {
-    const { drawn, throttled, busy, files, failed } = results[index];
+    const { drawn, throttled, busy, longest, files, failed } = results[index];
     console.log(`\n${root}`);
     if (failed.length > 0) {
         console.log(`  Rounds that failed: ${failed.length} (${[...new Set(failed)].join('; ')})`);
@@ -142,6 +175,7 @@ sites.forEach((root, index) => {
     console.log(`  Navigation to the whole picture drawn, ms: ${range(drawn)}`);
     console.log(`  The same at 10 Mbit/s and 40 ms round trip, ms: ${range(throttled)}`);
     console.log(`  Main thread busy during the pause, % of the time: ${range(busy)} (${busy.length} samples)`);
+    console.log(`  Longest task from the picture drawn to the clear, ms: ${range(longest)}`);
     console.log('  Everything the page loads, as sent (headers included):');
     for (const { file, encoding, bytes } of files) {
         console.log(`    ${file.padEnd(20)} ${encoding.padEnd(5)} ${kilobytes(bytes).padStart(10)}`);

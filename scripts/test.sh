@@ -13,6 +13,7 @@ arm64_tests() { cmake --workflow --preset arm64; }
 
 web_tests() {
     npm ci --prefix web --no-audit --no-fund
+    npm ci --prefix bench --no-audit --no-fund
     cmake --preset wasm >/dev/null
     cmake --build --preset wasm
     npm test --prefix web

@@ -1,7 +1,9 @@
 // Text split into characters as its reader sees them (grapheme clusters), with
 // runs of plain ASCII kept whole, for the line editor.
 
-const segmenter = new Intl.Segmenter();
+// Made when first needed: making one takes the main thread 10 ms or more,
+// which the widget's start, and plain ASCII typed, can do without.
+let segmenter = null;
 const isPlain = (text, index) => text[index] >= ' ' && text[index] < '\x7f';
 const plainRun = /[ -~]+/y;
 
@@ -10,6 +12,7 @@ function segmentInPieces(text, found) {
     const piece = 256;
     let carry = '';
     for (let start = 0; start < text.length; start += piece) {
+        segmenter ??= new Intl.Segmenter();
         const parts = Array.from(segmenter.segment(carry + text.slice(start, start + piece)), part => part.segment);
         carry = parts.pop();
         found.push(...parts.map(cluster => ({ text: cluster, plain: false })));

@@ -66,6 +66,7 @@ export class LineEditor {
     #ended = null; // the ended line's bytes that are still unread
     #read = null; // the program's read that waits for a line
     #interrupted = false;
+    #resized = null;
 
     // `onInterrupt` is called once, at Ctrl-C.
     constructor(onInterrupt) {
@@ -75,10 +76,12 @@ export class LineEditor {
     activate(terminal) {
         this.#terminal = terminal;
         this.#input = terminal.onData(keys => this.press(keys));
+        this.#resized = terminal.onResize(() => this.#rewrite());
     }
 
     dispose() {
         this.#input?.dispose();
+        this.#resized?.dispose();
     }
 
     // The keys of one input event: a key pressed, or text pasted.
@@ -172,6 +175,20 @@ export class LineEditor {
             default:
                 return key >= ' ' && !(key >= '\x7f' && key < '\xa0') ? this.#append(key) : '';
         }
+    }
+
+    // When the widget's width changes, it leaves the line the cursor is on as
+    // it was, cut to the new width, for the program to write again, as a shell
+    // does: the line being typed is written again from where it began.
+    #rewrite() {
+        if (this.#read === null || this.#interrupted || this.#line.length === 0) {
+            return;
+        }
+        const up = this.#cursorRow - this.#start.row;
+        this.#cursorRow = this.#start.row;
+        this.#wrote(this.#start);
+        const text = this.#line.map(part => part.text).join('');
+        this.#terminal.write(`${up > 0 ? `\x1b[${up}A` : ''}\x1b[${this.#start.x + 1}G\x1b[J${text}`);
     }
 
     #endLine(end) {

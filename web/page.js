@@ -25,7 +25,7 @@ const widget = firstOutput.then(async () => {
         import('./line_editor.js'),
         import('./announcer.js'),
     ]);
-    return { ...openWidget(box), LineEditor, Announcer };
+    return { ...(await openWidget(box)), LineEditor, Announcer };
 });
 
 // One run, from its start to its end or Ctrl-C. It starts at once, and what it

@@ -10,9 +10,12 @@ export class StandIn {
     #typed = [];
     #terminal = null;
 
-    // The text is shown in the widget's box, in its font and colours.
+    // The text is shown in the widget's box, in its font and colours, about
+    // the widget's size (the page's style sheet), so that the page hardly
+    // moves when the widget comes. The page holds the first run's element
+    // from the start.
     constructor(box) {
-        this.#view = box.appendChild(document.createElement('pre'));
+        this.#view = box.querySelector(':scope > pre') ?? box.appendChild(document.createElement('pre'));
         document.addEventListener('keydown', this.#keyDown);
         document.addEventListener('paste', this.#paste);
     }

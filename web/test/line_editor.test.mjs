@@ -125,6 +125,34 @@ describe('columns agree with the screen across the row end', () => {
     }
 });
 
+describe('a line being typed when the terminal changes width is written again at the new width', () => {
+    const cases = [
+        { name: 'narrower', from: 20, to: 12, typed: 'abcdefghijklmnopqrstu', erased: 12, rest: 'abcdefghi' },
+        { name: 'wider', from: 12, to: 20, typed: 'abcdefghijklmnopqrstu', erased: 12, rest: 'abcdefghi' },
+        { name: 'a wide character at the new row end', from: 20, to: 10, typed: 'ab鸚鵡cdefgh', erased: 7, rest: 'ab鸚' },
+    ];
+    for (const { name, from, to, typed, erased, rest } of cases) {
+        test(name, async () => {
+            const parrot = await prompted({ columns: from, prompt: '1234567' });
+            const reading = parrot.read();
+            parrot.editor.press(typed);
+            await flush(parrot.terminal);
+            parrot.terminal.resize(to, 24);
+            const rows = await parrot.rows();
+            assert.equal(rows.join(''), '1234567' + typed);
+            assert.ok(rows.slice(0, -1).every(row => row.length >= to - 1), `not wrapped at ${to}: ${rows}`);
+            for (let count = 0; count < erased; count++) {
+                parrot.editor.press(BACKSPACE);
+            }
+            parrot.editor.press('!');
+            assert.equal((await parrot.rows()).join(''), '1234567' + rest + '!');
+            parrot.editor.press('\r');
+            await reading;
+            assert.deepEqual(parrot.reads, [rest + '!\n']);
+        });
+    }
+});
+
 test('the cursor ends where the line ends: two columns for each wide character', async () => {
     const parrot = await prompted();
     const reading = parrot.read();

@@ -361,8 +361,26 @@ function testIn(browserName) {
     });
 
     if (browserName === 'chromium') {
-        test("the accessibility tree holds the prompt, the parrot's three lines and the end", async t => {
-            const parrot = await openParrot(t);
+        test("the accessibility tree holds the prompt, the parrot's three lines, said once, and the end", async t => {
+            // What live regions add, as a screen reader says it: each change's new text.
+            const parrot = await openParrot(t, page =>
+                page.evaluateOnNewDocument(() => {
+                    window.heard = [];
+                    const before = new Map();
+                    new MutationObserver(records => {
+                        for (const { target } of records) {
+                            const element = target.nodeType === Node.ELEMENT_NODE ? target : target.parentElement;
+                            const region = element?.closest('[aria-live]');
+                            const text = region?.textContent ?? '';
+                            const old = before.get(region) ?? '';
+                            if (region && text !== old) {
+                                before.set(region, text);
+                                window.heard.push(text.startsWith(old) ? text.slice(old.length) : text);
+                            }
+                        }
+                    }).observe(document, { subtree: true, childList: true, characterData: true });
+                }),
+            );
             // The names in Chromium's accessibility tree, once `wanted` finds what it wants in them.
             const exposed = async wanted => {
                 const deadline = Date.now() + 10000;
@@ -396,6 +414,9 @@ function testIn(browserName) {
             const saying = `${LEAD.trim()} HELLO`;
             const said = names => names.filter(name => name.includes(saying)).length >= 3;
             assert.ok(said(await exposed(said)), 'the three lines are exposed');
+            await sleep(SETTLE_MS);
+            const heard = (await parrot.page.evaluate(() => window.heard)).join('\n');
+            assert.equal(heard.split(saying).length - 1, 3, `the three lines said as often: ${JSON.stringify(heard)}`);
 
             await parrot.press('Enter');
             await parrot.waitForEnd();
@@ -462,31 +483,148 @@ function testIn(browserName) {
                 await parrot.press('Enter');
                 await parrot.waitForScreen(answered('EARLY BIRD TOO', 'EARLY BIRD TOO'));
             });
+
+            test('keys typed all through its start, on a slow processor, reach the prompt in order', async t => {
+                const parrot = await openParrot(t, async page => {
+                    const session = await page.createCDPSession();
+                    await session.send('Emulation.setCPUThrottlingRate', { rate: 6 });
+                });
+                await parrot.page.waitForFunction(text => window.earlyViews.at(-1)?.text === text, {}, OPENING);
+                const typed = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
+                await parrot.page.keyboard.type(typed, { delay: 30 });
+                await parrot.waitForScreen(prompted(typed));
+            });
         });
 
         describe('on a phone', () => {
-            for (const width of [320, 360, 393]) {
-                test(`${width} pixels wide: the whole terminal is in view, and a tap brings the keys to the line`, async t => {
-                    const parrot = await openParrot(t, page =>
-                        page.setViewport({ width, height: 800, isMobile: true, hasTouch: true, deviceScaleFactor: 3 }),
-                    );
-                    await parrot.waitForScreen(TITLE_ROWS);
-                    const { scrollWidth, clientWidth, right } = await parrot.page.evaluate(() => ({
+            const phone = (width, height = 800) => ({ width, height, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+            // The terminal's size and place on the page, and whether the widget wrapped any line.
+            const layout = parrot =>
+                parrot.page.evaluate(() => {
+                    const box = document.getElementById('terminal');
+                    const style = getComputedStyle(box);
+                    const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
+                    const buffer = window.terminal.buffer.active;
+                    let wrapped = false;
+                    for (let y = 0; y < buffer.length; y++) {
+                        wrapped ||= buffer.getLine(y).isWrapped;
+                    }
+                    return {
                         scrollWidth: document.documentElement.scrollWidth,
                         clientWidth: document.documentElement.clientWidth,
-                        right: document.querySelector('.xterm-screen').getBoundingClientRect().right,
-                    }));
-                    assert.ok(scrollWidth <= clientWidth, `the page scrolls sideways: ${scrollWidth} > ${clientWidth}`);
-                    assert.ok(right <= clientWidth, `the terminal ends at ${right} of ${clientWidth}`);
-                    assert.equal(await parrot.page.evaluate(() => window.terminal.cols), 80);
+                        right: screen.right,
+                        // The room in the terminal's box beside its columns.
+                        room: box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - screen.width,
+                        columns: window.terminal.cols,
+                        fontSize: window.terminal.options.fontSize,
+                        wrapped,
+                    };
+                });
+            // The screen's lines, rows joined where the widget wrapped them, down to the last written.
+            const lines = async parrot => {
+                const shown = (await parrot.screen()).lines;
+                while (shown.length > 0 && shown.at(-1) === '') {
+                    shown.pop();
+                }
+                return shown;
+            };
+            const waitForLines = async (parrot, expected) => {
+                await parrot.page.waitForFunction(
+                    async expected => {
+                        const shown = (await window.currentScreen()).lines;
+                        while (shown.length > 0 && shown.at(-1) === '') {
+                            shown.pop();
+                        }
+                        return JSON.stringify(shown) === expected;
+                    },
+                    { timeout: 10000 },
+                    JSON.stringify(expected),
+                ).catch(async error => {
+                    assert.deepEqual(await lines(parrot), expected, error.message);
+                });
+            };
+            // Where the cursor is after `typed` at the prompt, at `columns` a row.
+            const after = (typed, columns) => {
+                const end = PROMPT_END.x + typed.length;
+                return { x: end % columns, y: PROMPT_END.y + Math.floor(end / columns) };
+            };
+            // A tenth of a pixel more font on 50 columns of monospace (0.6 ems each) is 3 pixels.
+            const FONT_STEP_ROOM = 3.1;
+            const PHRASE = 'PIECES OF EIGHT, PIECES OF SILVER';
 
+            const widths = [
+                { width: 320, fontSize: 'as large as fits' },
+                { width: 360, fontSize: 'as large as fits' },
+                { width: 393, fontSize: 'at least 12 px' },
+                { width: 412, fontSize: 'at least 12 px' },
+            ];
+            for (const { width, fontSize } of widths) {
+                test(`${width} pixels wide: the picture unwrapped, the font ${fontSize}, a long phrase typed, erased and typed again after a tap`, async t => {
+                    const parrot = await openParrot(t, page => page.setViewport(phone(width)));
+                    await parrot.waitForScreen(OPENING_ROWS);
+                    const shown = await layout(parrot);
+                    assert.ok(shown.scrollWidth <= shown.clientWidth, `the page scrolls sideways: ${shown.scrollWidth} > ${shown.clientWidth}`);
+                    assert.ok(shown.right <= shown.clientWidth, `the terminal ends at ${shown.right} of ${shown.clientWidth}`);
+                    assert.equal(shown.wrapped, false, 'the picture wrapped');
+                    assert.ok(shown.columns >= 50, `${shown.columns} columns`);
+                    if (fontSize === 'at least 12 px') {
+                        assert.ok(shown.fontSize >= 12, `a font of ${shown.fontSize} px`);
+                    } else {
+                        assert.equal(shown.columns, 50);
+                        assert.ok(shown.room < FONT_STEP_ROOM, `${shown.room} px to spare at ${shown.fontSize} px`);
+                    }
+
+                    await parrot.waitForScreen(TITLE_ROWS);
                     await parrot.page.evaluate(() => document.activeElement.blur());
                     const box = await (await parrot.page.$('.xterm-screen')).boundingBox();
                     await parrot.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-                    await parrot.type('HELLO');
-                    await parrot.waitForScreen(prompted('HELLO'));
+                    await parrot.type(PHRASE);
+                    await waitForLines(parrot, prompted(PHRASE));
+                    assert.equal((await layout(parrot)).wrapped, true, 'the phrase fitted on the prompt\'s row');
+                    assert.deepEqual((await parrot.screen()).cursor, after(PHRASE, shown.columns));
+
+                    for (let count = 0; count < PHRASE.length; count++) {
+                        await parrot.press('Backspace');
+                    }
+                    await parrot.waitForScreen(TITLE_ROWS);
+                    assert.deepEqual((await parrot.screen()).cursor, PROMPT_END);
+
+                    await parrot.type('PIECES OF EIGHT, PIECES OF GOLD');
+                    await parrot.press('Control+W');
+                    await parrot.type('SILVER');
+                    await waitForLines(parrot, prompted(PHRASE));
+                    assert.deepEqual((await parrot.screen()).cursor, after(PHRASE, shown.columns));
+                    await parrot.press('Enter');
+                    await waitForLines(parrot, answered(PHRASE, PHRASE));
+                    assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo(PHRASE));
                 });
             }
+
+            test('turned to landscape and back while typing: the terminal fits again, and the screen and the line are kept', async t => {
+                const parrot = await openParrot(t, page => page.setViewport(phone(412)));
+                await parrot.waitForScreen(TITLE_ROWS);
+                await parrot.type(PHRASE);
+                await waitForLines(parrot, prompted(PHRASE));
+
+                await parrot.page.setViewport(phone(915, 412));
+                await parrot.page.waitForFunction(() => window.terminal.cols === 80);
+                assert.equal((await layout(parrot)).fontSize, 15);
+                await parrot.waitForScreen(prompted(PHRASE));
+                assert.deepEqual((await parrot.screen()).cursor, after(PHRASE, 80));
+
+                await parrot.page.setViewport(phone(412));
+                await parrot.page.waitForFunction(() => window.terminal.cols === 50);
+                await waitForLines(parrot, prompted(PHRASE));
+                assert.deepEqual((await parrot.screen()).cursor, after(PHRASE, 50));
+                for (let count = 0; count < 'SILVER'.length; count++) {
+                    await parrot.press('Backspace');
+                }
+                await parrot.type('GOLD');
+                await parrot.press('Enter');
+                const said = PHRASE.replace('SILVER', 'GOLD');
+                await waitForLines(parrot, answered(said, said));
+                assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo(said));
+            });
         });
     }
 }
