@@ -312,6 +312,17 @@ export class ParrotPage {
         await this.page.waitForSelector('#again:not([hidden])', { timeout });
     }
 
+    // A whole run: `phrase` taught at the prompt, then the Enter that ends the
+    // run. Resolves with all the program wrote.
+    async playWholeRun(phrase) {
+        await this.waitForScreen(TITLE_ROWS);
+        await this.type(phrase);
+        await this.press('Enter');
+        await this.press('Enter');
+        await this.waitForEnd();
+        return this.output();
+    }
+
     async hasEnded() {
         return this.page.$eval('#again', button => !button.hidden);
     }

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { request } from 'node:http';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { securityHeaders } from '../serve.mjs';
-import { CLEAR, OPENING, ParrotPage, TITLE, TITLE_ROWS, echo, launch } from './browser.mjs';
+import { CLEAR, OPENING, ParrotPage, TITLE, echo, launch } from './browser.mjs';
 
 const [url, strict] = process.argv.slice(2);
 
@@ -64,12 +64,7 @@ if (strict) {
 const chromium = await launch('chromium');
 try {
     const parrot = await ParrotPage.open(chromium.browser, url);
-    await parrot.waitForScreen(TITLE_ROWS);
-    await parrot.type('HELLO');
-    await parrot.press('Enter');
-    await parrot.press('Enter');
-    await parrot.waitForEnd();
-    assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo('HELLO'));
+    assert.equal(await parrot.playWholeRun('HELLO'), OPENING + CLEAR + TITLE + echo('HELLO'));
     await parrot.page.evaluate(() => navigator.serviceWorker.ready);
     await parrot.close();
     assert.deepEqual(parrot.errors, [], 'errors on the page');

@@ -81,12 +81,7 @@ const builds = async parrot => {
 };
 
 async function playRun(parrot) {
-    await parrot.waitForScreen(TITLE_ROWS);
-    await parrot.type('HELLO');
-    await parrot.press('Enter');
-    await parrot.press('Enter');
-    await parrot.waitForEnd();
-    assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo('HELLO'));
+    assert.equal(await parrot.playWholeRun('HELLO'), OPENING + CLEAR + TITLE + echo('HELLO'));
 }
 
 for (const browserName of BROWSERS) {
