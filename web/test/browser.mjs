@@ -39,6 +39,21 @@ export async function serve(root = site) {
     };
 }
 
+// Waits until `predicate(...args)`, run in the page, is true. Puppeteer's
+// waitForFunction polls with a function that Firefox ESR 140 compiles with
+// Function(), which the page's Content-Security-Policy blocks; an evaluate
+// is not blocked. A predicate that throws, as before the page has loaded,
+// is not true yet.
+export async function waitInPage(page, predicate, ...args) {
+    const deadline = Date.now() + 30000;
+    while (!(await page.evaluate(predicate, ...args).catch(() => false))) {
+        if (Date.now() > deadline) {
+            throw new Error(`timed out waiting for ${predicate}`);
+        }
+        await sleep(20);
+    }
+}
+
 // The browsers the page is tested in, Debian's own: both unless named in
 // SQUAWKORAMA_BROWSERS (separated by commas).
 export const BROWSERS = (process.env.SQUAWKORAMA_BROWSERS ?? 'chromium,firefox').split(',');
@@ -329,7 +344,7 @@ export class ParrotPage {
 
     // Keys go to the widget once it has the focus, as a user's would.
     async type(text) {
-        await this.page.waitForFunction(() => document.activeElement === window.terminal.textarea);
+        await waitInPage(this.page, () => document.activeElement === window.terminal.textarea);
         await this.page.keyboard.type(text);
     }
 

@@ -10,7 +10,7 @@ import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { createSiteServer } from '../serve.mjs';
-import { BROWSERS, CLEAR, OPENING, ParrotPage, TITLE, TITLE_ROWS, echo, launch, serve, site } from './browser.mjs';
+import { BROWSERS, CLEAR, OPENING, ParrotPage, TITLE, TITLE_ROWS, echo, launch, serve, site, waitInPage } from './browser.mjs';
 
 const web = fileURLToPath(new URL('..', import.meta.url));
 
@@ -124,16 +124,16 @@ for (const browserName of BROWSERS) {
             // fetches the new one beside it.
             await parrot.page.reload();
             assert.deepEqual(await builds(parrot), { page: 'first', program: 'first', controlled: true });
-            await parrot.page.waitForFunction(
+            await waitInPage(
+                parrot.page,
                 async () => (await navigator.serviceWorker.getRegistration())?.waiting !== null,
-                { polling: 100 },
             );
 
             await parrot.page.reload();
             assert.deepEqual(await builds(parrot), { page: 'next', program: 'next', controlled: true });
             await playRun(parrot);
             // The first build's files are gone from the browser.
-            await parrot.page.waitForFunction(async () => (await caches.keys()).length === 1, { polling: 100 });
+            await waitInPage(parrot.page, async () => (await caches.keys()).length === 1);
         });
 
         if (browserName === 'chromium') {

@@ -22,6 +22,7 @@ import {
     holdPause,
     launch,
     serve,
+    waitInPage,
 } from './browser.mjs';
 
 // Long enough after the last key for the program to have read and written
@@ -454,7 +455,7 @@ function testIn(browserName) {
                     await parrot.close();
                     assert.deepEqual(parrot.errors, [], 'errors on the page');
                 });
-                await page.waitForFunction(text => window.earlyViews.at(-1)?.text === text, {}, OPENING);
+                await waitInPage(page, text => window.earlyViews.at(-1)?.text === text, OPENING);
                 await page.keyboard.type('EARLY BIRX');
                 await page.keyboard.press('Backspace');
                 await page.keyboard.press('Escape');
@@ -489,7 +490,7 @@ function testIn(browserName) {
                     const session = await page.createCDPSession();
                     await session.send('Emulation.setCPUThrottlingRate', { rate: 6 });
                 });
-                await parrot.page.waitForFunction(text => window.earlyViews.at(-1)?.text === text, {}, OPENING);
+                await waitInPage(parrot.page, text => window.earlyViews.at(-1)?.text === text, OPENING);
                 const typed = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
                 await parrot.page.keyboard.type(typed, { delay: 30 });
                 await parrot.waitForScreen(prompted(typed));
@@ -529,7 +530,8 @@ function testIn(browserName) {
                 return shown;
             };
             const waitForLines = async (parrot, expected) => {
-                await parrot.page.waitForFunction(
+                await waitInPage(
+                    parrot.page,
                     async expected => {
                         const shown = (await window.currentScreen()).lines;
                         while (shown.length > 0 && shown.at(-1) === '') {
@@ -537,7 +539,6 @@ function testIn(browserName) {
                         }
                         return JSON.stringify(shown) === expected;
                     },
-                    { timeout: 10000 },
                     JSON.stringify(expected),
                 ).catch(async error => {
                     assert.deepEqual(await lines(parrot), expected, error.message);
@@ -607,13 +608,13 @@ function testIn(browserName) {
                 await waitForLines(parrot, prompted(PHRASE));
 
                 await parrot.page.setViewport(phone(915, 412));
-                await parrot.page.waitForFunction(() => window.terminal.cols === 80);
+                await waitInPage(parrot.page, () => window.terminal.cols === 80);
                 assert.equal((await layout(parrot)).fontSize, 15);
                 await parrot.waitForScreen(prompted(PHRASE));
                 assert.deepEqual((await parrot.screen()).cursor, after(PHRASE, 80));
 
                 await parrot.page.setViewport(phone(412));
-                await parrot.page.waitForFunction(() => window.terminal.cols === 50);
+                await waitInPage(parrot.page, () => window.terminal.cols === 50);
                 await waitForLines(parrot, prompted(PHRASE));
                 assert.deepEqual((await parrot.screen()).cursor, after(PHRASE, 50));
                 for (let count = 0; count < 'SILVER'.length; count++) {
