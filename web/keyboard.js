@@ -22,7 +22,8 @@ export class Keyboard {
         terminal.textarea.addEventListener(
             'input',
             event => {
-                if (event.inputType === 'insertText' && event.data && !event.isComposing && !keyDown) {
+                const leftOut = terminal.options.screenReaderMode && !keyDown;
+                if (event.inputType === 'insertText' && event.data && !event.isComposing && leftOut) {
                     terminal.input(event.data, false);
                 }
             },

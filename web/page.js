@@ -3,6 +3,7 @@
 
 import { Program } from './program.js';
 import { StandIn } from './stand_in.js';
+import { nextFrame, nextTurn } from './turns.js';
 
 const box = document.getElementById('terminal');
 const asking = document.getElementById('asking');
@@ -19,7 +20,7 @@ const firstOutput = new Promise(resolve => {
     firstOutputShown = resolve;
 });
 const widget = firstOutput.then(async () => {
-    await new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve)));
+    await nextFrame();
     const [{ openWidget }, { LineEditor }, { Announcer }] = await Promise.all([
         import('./widget.js'),
         import('./line_editor.js'),
@@ -30,7 +31,8 @@ const widget = firstOutput.then(async () => {
 
 // One run, from its start to its end or Ctrl-C. It starts at once, and what it
 // writes and the keys typed wait in the stand-in until the widget is there.
-async function run() {
+// A run after another starts on a reset terminal.
+async function run({ after }) {
     again.hidden = true;
     message.textContent = '';
     const standIn = new StandIn(box);
@@ -39,26 +41,31 @@ async function run() {
         interrupt = resolve;
     });
     const ready = widget.then(({ terminal, fit, LineEditor, Announcer }) => {
-        terminal.reset();
+        if (after) {
+            terminal.reset();
+        }
         const parts = { editor: new LineEditor(interrupt), announcer: new Announcer(asking), standIn };
-        // The editor first, to take the keys the stand-in hands over.
+        // The editor first, to take the keys the stand-in hands over; the
+        // widget takes the focus as the stand-in stops taking keys.
         Object.values(parts).forEach(part => terminal.loadAddon(part));
-        return { terminal, fit, ...parts };
+        terminal.focus();
+        return { fit, ...parts };
     });
     const parrot = await program
         .start({
             write: bytes => standIn.write(bytes),
             read: capacity =>
                 ready.then(({ editor, announcer }) => {
+                    standIn.show();
                     announcer.sayWhatIsAsked();
                     return editor.read(capacity);
                 }),
         })
         .finally(firstOutputShown);
 
-    const { terminal, fit, ...parts } = await ready;
-    // Only now: focusing lays the page out, which would hold up the picture.
-    terminal.focus();
+    const { fit, ...parts } = await ready;
+    // To the page as it is now, in a turn of its own.
+    await nextTurn();
     fit.fit();
     const end = await Promise.race([parrot.ended.then(() => 'flown off'), interrupted.then(() => 'interrupted')]);
     Object.values(parts).forEach(part => part.dispose());
@@ -74,7 +81,7 @@ function report(error) {
     message.textContent = `The parrot could not start: ${error.message}`;
 }
 
-run().catch(report);
-again.addEventListener('click', () => run().catch(report));
+run({ after: false }).catch(report);
+again.addEventListener('click', () => run({ after: true }).catch(report));
 // Keeping the page's files for the next visit (offline.js) waits for the widget.
 widget.then(() => import('./offline.js'));

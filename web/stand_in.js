@@ -1,6 +1,9 @@
 // Until the terminal widget takes a run over: what the program writes, shown
 // as plain text in the widget's box, and the keys pressed meanwhile, kept. As
 // the widget's addon, it hands both over and passes later writes straight on.
+// The plain text stays until the widget is needed to show more, and the
+// widget out of view until then, where it draws nothing: the picture is drawn
+// once, as plain text, not again as the program pauses.
 
 export class StandIn {
     #chunks = [];
@@ -9,6 +12,7 @@ export class StandIn {
     #stopped = false;
     #typed = [];
     #terminal = null;
+    #shown = false;
 
     // The text is shown in the widget's box, in its font and colours, about
     // the widget's size (the page's style sheet), so that the page hardly
@@ -27,6 +31,7 @@ export class StandIn {
     write(bytes) {
         if (this.#terminal !== null) {
             this.#terminal.write(bytes);
+            this.show();
             return;
         }
         this.#chunks.push(bytes);
@@ -39,30 +44,44 @@ export class StandIn {
         this.#view.append(this.#stopped ? text.slice(0, end) : text);
     }
 
-    // The text stays over the widget until the widget has drawn it; the keys
-    // go to the widget as if typed there, an input event at a time.
+    // The keys go to the widget as if typed there, an input event at a time.
+    // The widget stays out of view while the plain text shows all written so
+    // far.
     activate(terminal) {
         this.#stopListening();
         this.#terminal = terminal;
-        if (this.#chunks.length === 0) {
-            this.#view.remove();
-        } else {
-            const bytes = new Uint8Array(this.#chunks.reduce((size, chunk) => size + chunk.length, 0));
-            let offset = 0;
-            for (const chunk of this.#chunks) {
-                bytes.set(chunk, offset);
-                offset += chunk.length;
-            }
-            this.#chunks = [];
-            terminal.write(bytes, () => requestAnimationFrame(() => this.#view.remove()));
+        const kept = this.#chunks;
+        this.#chunks = [];
+        if (kept.length > 0) {
+            terminal.write(joined(kept));
+        }
+        if (kept.length === 0 || this.#stopped) {
+            this.show();
         }
         for (const keys of this.#typed) {
             terminal.input(keys, false);
         }
     }
 
+    // Brings the widget into view, for a write the plain text has not shown or
+    // a read. The text stays over it until the widget has drawn.
+    show() {
+        if (this.#shown || this.#terminal === null) {
+            return;
+        }
+        this.#shown = true;
+        const terminal = this.#terminal;
+        terminal.element.classList.remove('kept-back');
+        const drawn = terminal.onRender(() => {
+            drawn.dispose();
+            requestAnimationFrame(() => this.#view.remove());
+        });
+        terminal.refresh(0, terminal.rows - 1);
+    }
+
     dispose() {
         this.#stopListening();
+        this.show();
     }
 
     // Keys as the widget would pass them on.
@@ -84,4 +103,14 @@ export class StandIn {
         document.removeEventListener('keydown', this.#keyDown);
         document.removeEventListener('paste', this.#paste);
     }
+}
+
+function joined(chunks) {
+    const bytes = new Uint8Array(chunks.reduce((size, chunk) => size + chunk.length, 0));
+    let offset = 0;
+    for (const chunk of chunks) {
+        bytes.set(chunk, offset);
+        offset += chunk.length;
+    }
+    return bytes;
 }

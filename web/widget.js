@@ -4,18 +4,27 @@
 import { FONT_FAMILY, FitToWidth, fitting } from './fit.js';
 import { Keyboard } from './keyboard.js';
 import { UnicodeWidths } from './widths.js';
+import { nextFrame, nextTurn } from './turns.js';
 import { Terminal } from './xterm.mjs';
 
-// The browser's turn, for keys, scrolling and drawing: the rest of an async
-// function after an await would otherwise run on in the same task.
-const nextTurn = () => globalThis.scheduler?.yield?.() ?? new Promise(resolve => setTimeout(resolve));
+// The widget's style sheet comes with the widget, so that the page's first
+// paint does not wait for it.
+function loadStyleSheet(href) {
+    const link = Object.assign(document.createElement('link'), { rel: 'stylesheet', href });
+    return new Promise((resolve, reject) => {
+        link.addEventListener('load', resolve);
+        link.addEventListener('error', () => reject(new Error(`${href} did not load`)));
+        document.head.append(link);
+    });
+}
 
 // Starting the widget takes the main thread a while: it goes in pieces, each
 // a task of its own, the browser's turn between them. The terminal is made at
 // its fitted size, not fitted once open.
 export async function openWidget(box) {
-    await nextTurn();
+    await loadStyleSheet('xterm.css');
     const { columns, fontSize } = fitting(box);
+    await nextTurn();
     const terminal = new Terminal({
         cols: columns,
         rows: 24,
@@ -23,18 +32,26 @@ export async function openWidget(box) {
         fontFamily: FONT_FAMILY,
         fontSize,
         scrollback: 1000,
-        // The rows, and what is written as it comes, for assistive technology.
-        screenReaderMode: true,
         allowProposedApi: true, // for the Unicode widths, shared with the line editor
+        // Its support for assistive technology comes on at the first read
+        // (announcer.js).
     });
     terminal.loadAddon(new UnicodeWidths());
     await nextTurn();
+    // The widget measures a character in the canvas's default font before
+    // its own; a font's first use is slow, and is done here, a piece before.
+    new OffscreenCanvas(1, 1).getContext('2d').measureText('W');
+    await nextTurn();
+    // Out of view until a run needs it (stand_in.js): xterm.js draws nothing
+    // there, once it has seen, a frame later, that it is out of view.
     terminal.open(box);
+    terminal.element.classList.add('kept-back');
     terminal.textarea.setAttribute('aria-describedby', 'keys');
     terminal.loadAddon(new Keyboard());
     const fit = new FitToWidth();
     terminal.loadAddon(fit);
     window.terminal = terminal; // for the browser tests and the developer console
-    await nextTurn();
+    await nextFrame();
+    await nextFrame();
     return { terminal, fit };
 }
