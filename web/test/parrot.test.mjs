@@ -97,6 +97,32 @@ function testIn(browserName) {
         assert.deepEqual(pictureShown.at(-1).rows, OPENING_ROWS);
     });
 
+    test('in the pause the picture is plain text over the widget, which stays out of view, drawing nothing, until the clear', async t => {
+        const parrot = await openParrot(t, holdPause);
+        await parrot.waitForScreen(OPENING_ROWS); // handed over to the widget
+        await sleep(SETTLE_MS);
+        const view = () =>
+            parrot.page.evaluate(() => {
+                const widget = document.querySelector('#terminal > .terminal').getBoundingClientRect();
+                return {
+                    plainText: document.querySelector('#terminal > pre')?.textContent ?? null,
+                    widgetInView: widget.right > 0 && widget.left < innerWidth,
+                    drawn: document.querySelector('.xterm-rows').textContent.trim(),
+                    rowsForScreenReaders: document.querySelectorAll('.xterm-accessibility-tree > div').length,
+                };
+            });
+        assert.deepEqual(await view(), { plainText: OPENING, widgetInView: false, drawn: '', rowsForScreenReaders: 0 });
+
+        await parrot.page.evaluate(() => window.endPause());
+        await parrot.waitForScreen(TITLE_ROWS);
+        await waitInPage(parrot.page, () => document.querySelector('#terminal > pre') === null);
+        const asking = await view();
+        assert.equal(asking.plainText, null);
+        assert.ok(asking.widgetInView, 'the widget is out of view at the prompt');
+        assert.ok(asking.drawn.includes(TITLE_ROWS.at(-1).trim()), `the widget drew ${JSON.stringify(asking.drawn)}`);
+        assert.equal(asking.rowsForScreenReaders, 24);
+    });
+
     test('a typed phrase is echoed, said three times with the squawk, and the run ends at Enter and runs again', async t => {
         const parrot = await openParrot(t);
         await parrot.waitForScreen(TITLE_ROWS);
@@ -418,6 +444,7 @@ function testIn(browserName) {
             await sleep(SETTLE_MS);
             const heard = (await parrot.page.evaluate(() => window.heard)).join('\n');
             assert.equal(heard.split(saying).length - 1, 3, `the three lines said as often: ${JSON.stringify(heard)}`);
+            assert.equal(heard.split(prompt).length - 1, 1, `the prompt said as often: ${JSON.stringify(heard)}`);
 
             await parrot.press('Enter');
             await parrot.waitForEnd();
