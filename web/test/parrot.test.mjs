@@ -287,6 +287,8 @@ function testIn(browserName) {
                 await parrot.press('Control+C');
                 await parrot.waitForEnd();
                 await parrot.page.evaluate(() => window.endPause?.());
+                // On the widget, in view, the plain text gone.
+                await waitInPage(parrot.page, () => document.querySelector('#terminal > pre') === null);
                 const interrupted = (await parrot.screen()).rows;
                 assert.match(interrupted.at(-1), /\^C$/);
                 assert.equal(
