@@ -140,11 +140,11 @@ async function respond(top, request, response) {
             response.writeHead(304, headers).end();
             return;
         }
+        response.writeHead(200, { ...headers, 'Content-Length': stats.size });
         if (request.method === 'HEAD') {
-            response.writeHead(200, { ...headers, 'Content-Length': stats.size }).end();
+            response.end();
             return;
         }
-        response.writeHead(200, { ...headers, 'Content-Length': stats.size });
         // Read from the file opened above, so that the length sent is its own.
         const body = stats.size > 0 ? file.createReadStream({ autoClose: false, end: stats.size - 1 }) : [];
         await pipeline(body, response);

@@ -66,7 +66,7 @@ export class StandIn {
     // Brings the widget into view, for a write the plain text has not shown or
     // a read. The text stays over it until the widget has drawn.
     show() {
-        if (this.#shown || this.#terminal === null) {
+        if (this.#shown) {
             return;
         }
         this.#shown = true;

@@ -43,7 +43,8 @@ export async function openWidget(box) {
     new OffscreenCanvas(1, 1).getContext('2d').measureText('W');
     await nextTurn();
     // Out of view until a run needs it (stand_in.js): xterm.js draws nothing
-    // there, once it has seen, a frame later, that it is out of view.
+    // there once its intersection observer has reported it out of view, in a
+    // task after the next frame; the second frame is after that task.
     terminal.open(box);
     terminal.element.classList.add('kept-back');
     terminal.textarea.setAttribute('aria-describedby', 'keys');
