@@ -3,7 +3,9 @@
 // web/serve.mjs serves it, in Debian's Chromium (or CHROME_PATH's): the four
 // scores and the first and largest contentful paint, the total blocking time
 // and the cumulative layout shift, every run's and their medians, each run
-// with the machine's load average before it.
+// with the machine's load average before it and Lighthouse's benchmark index
+// of the machine's speed (below about 1000 it warns that the machine is
+// slower than it expects, and the scores suffer).
 //
 //     node bench/lighthouse.mjs [runs] [site folder ...]
 //
@@ -83,7 +85,7 @@ async function main() {
                 const load = loadavg()[0];
                 const lhr = await audit(servers[index].url);
                 version = lhr.lighthouseVersion;
-                results[index].runs.push({ load, ...figures(lhr) });
+                results[index].runs.push({ load, speed: lhr.environment.benchmarkIndex, ...figures(lhr) });
                 for (const category of CATEGORIES) {
                     shortfalls(lhr, category).forEach(found => results[index].shortfalls.add(`${category}: ${found}`));
                 }
@@ -100,7 +102,7 @@ async function main() {
     sites.forEach((root, index) => {
         const { runs: done, shortfalls: found } = results[index];
         console.log(`\n${root}`);
-        done.forEach((run, number) => console.log(show(`  run ${number + 1} (load average ${run.load.toFixed(2)})`, run)));
+        done.forEach((run, number) => console.log(show(`  run ${number + 1} (load average ${run.load.toFixed(2)}, benchmark index ${Math.round(run.speed)})`, run)));
         const medianOf = key => done[0][key].map((_, at) => median(done.map(run => run[key][at])));
         console.log(show('  median', { scores: medianOf('scores'), metrics: medianOf('metrics') }));
         for (const shortfall of found) {
