@@ -24,10 +24,9 @@ export class StandIn {
         document.addEventListener('paste', this.#paste);
     }
 
-    // Written to the widget once, in one piece. The text shown stops at the
-    // first control character other than a newline or a tab, such as the
-    // escape that clears the screen, which plain text cannot show; the widget
-    // shows the rest.
+    // Written to the widget once. The text shown stops at the first control
+    // character other than a newline or a tab, such as the escape that clears
+    // the screen, which plain text cannot show; the widget shows the rest.
     write(bytes) {
         if (this.#terminal !== null) {
             this.#terminal.write(bytes);
@@ -52,8 +51,11 @@ export class StandIn {
         this.#terminal = terminal;
         const kept = this.#chunks;
         this.#chunks = [];
-        if (kept.length > 0) {
-            terminal.write(joined(kept));
+        // A line at a time: the widget parses what is written in slices of
+        // about 12 ms, a slice ending only between writes, and its first
+        // parse is slow.
+        for (const line of kept.flatMap(lines)) {
+            terminal.write(line);
         }
         if (kept.length === 0 || this.#stopped) {
             this.show();
@@ -105,12 +107,14 @@ export class StandIn {
     }
 }
 
-function joined(chunks) {
-    const bytes = new Uint8Array(chunks.reduce((size, chunk) => size + chunk.length, 0));
-    let offset = 0;
-    for (const chunk of chunks) {
-        bytes.set(chunk, offset);
-        offset += chunk.length;
+// The bytes in lines, each with its newline; the last may have none.
+function lines(bytes) {
+    const found = [];
+    for (let start = 0; start < bytes.length; ) {
+        const newline = bytes.indexOf(0x0a, start);
+        const end = newline === -1 ? bytes.length : newline + 1;
+        found.push(bytes.subarray(start, end));
+        start = end;
     }
-    return bytes;
+    return found;
 }
