@@ -1,6 +1,6 @@
 // Lighthouse, in its default mobile profile (a 412-pixel phone, a processor
 // 4 times slower, a 1.6 Mbit/s link of 150 ms), on the built page served as
-// web/serve.mjs serves it, in Debian's Chromium (or CHROME_PATH's): the four
+// web/server/serve.mjs serves it, in Debian's Chromium (or CHROME_PATH's): the four
 // scores and the first and largest contentful paint, the total blocking time
 // and the cumulative layout shift, every run's and their medians, each run
 // with the machine's load average before it and Lighthouse's benchmark index
@@ -11,14 +11,12 @@
 //
 // Given two or more built sites (by default build/wasm/site alone), it audits
 // them in turn, so that the machine's load falls alike on each. Needs the wasm
-// preset's build, `npm ci --prefix web` and `npm ci --prefix bench`.
+// preset's build and `npm ci`.
 import { loadavg } from 'node:os';
 import { fileURLToPath } from 'node:url';
-import * as chromeLauncher from 'chrome-launcher';
-import lighthouse from 'lighthouse';
-import { serve, site } from '../web/test/browser.mjs';
+import { serve, site } from '@squawkorama/browsers/browser.mjs';
+import { CATEGORIES, audit, shortfalls } from '@squawkorama/browsers/lighthouse.mjs';
 
-export const CATEGORIES = ['performance', 'accessibility', 'best-practices', 'seo'];
 const METRICS = [
     { audit: 'first-contentful-paint', name: 'FCP', unit: 'ms' },
     { audit: 'largest-contentful-paint', name: 'LCP', unit: 'ms' },
@@ -26,39 +24,12 @@ const METRICS = [
     { audit: 'cumulative-layout-shift', name: 'CLS', unit: '' },
 ];
 
-// One Lighthouse run on `url`, in a new browser, as Lighthouse's own command
-// line runs it: its report (the "LHR"), of the given categories only.
-export async function audit(url, categories = CATEGORIES) {
-    const chrome = await chromeLauncher.launch({
-        chromePath: process.env.CHROME_PATH ?? '/usr/bin/chromium',
-        // As root, Chromium runs only without its sandbox. The browser's own
-        // address bar popup would load beside the page (see web/test/browser.mjs).
-        chromeFlags: ['--headless=new', '--no-sandbox', '--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup'],
-    });
-    try {
-        const { lhr } = await lighthouse(url, { port: chrome.port, logLevel: 'error', onlyCategories: categories });
-        if (lhr.runtimeError) {
-            throw new Error(`Lighthouse: ${lhr.runtimeError.code}: ${lhr.runtimeError.message}`);
-        }
-        return lhr;
-    } finally {
-        chrome.kill();
-    }
-}
-
-// The audits of a category that fell short, as "id: title".
-export function shortfalls(lhr, category) {
-    return lhr.categories[category].auditRefs
-        .filter(ref => ref.weight > 0 && lhr.audits[ref.id].score !== null && lhr.audits[ref.id].score < 1)
-        .map(ref => `${ref.id}: ${lhr.audits[ref.id].title}`);
-}
-
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 function figures(lhr) {
     return {
         scores: CATEGORIES.map(category => Math.round(lhr.categories[category].score * 100)),
-        metrics: METRICS.map(({ audit }) => lhr.audits[audit].numericValue),
+        metrics: METRICS.map(metric => lhr.audits[metric.audit].numericValue),
     };
 }
 

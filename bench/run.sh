@@ -7,9 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The flags the Debian package is built with, as debian/rules hands them to
-# dpkg-buildflags.
-eval "$(make --no-print-directory -s -f debian/rules --eval 'buildflags: ; @dpkg-buildflags --export=sh' buildflags)"
+source scripts/common.sh
+export_debian_flags
 cmake --preset bench --fresh >/dev/null
 cmake --build --preset bench >/dev/null
 parrot=build/bench/squawkorama

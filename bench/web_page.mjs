@@ -11,10 +11,10 @@
 //
 // Given two or more built sites (by default build/wasm/site alone), it loads
 // them in turn, so that the machine's load falls alike on each. Needs the
-// wasm preset's build and `npm ci --prefix web`.
+// wasm preset's build and `npm ci`.
 import { loadavg } from 'node:os';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { CLEAR, OPENING_ROWS, PAUSE_MS, ParrotPage, TITLE_ROWS, launch, serve, site } from '../web/test/browser.mjs';
+import { CLEAR, OPENING_ROWS, PAUSE_MS, ParrotPage, TITLE_ROWS, launch, serve, site } from '@squawkorama/browsers/browser.mjs';
 
 const loads = Number(process.argv[2] ?? 10);
 const sites = process.argv.length > 3 ? process.argv.slice(3) : [site];
@@ -160,7 +160,7 @@ try {
 
 console.log(
     `Rounds: ${loads}, each three loads of every page with a cold cache: on localhost, throttled, and traced; ` +
-        `load average ${loadavg().map(load => load.toFixed(2)).join(' ')} at the end`,
+        `load average ${loadavg().map(average => average.toFixed(2)).join(' ')} at the end`,
 );
 sites.forEach((root, index) => {
     const { drawn, throttled, busy, longest, files, failed } = results[index];

@@ -6,9 +6,9 @@
 //
 // Given two or more built sites (by default build/wasm/site alone), it pastes
 // into each in turn, so that the machine's load falls alike on each. Needs the
-// wasm preset's build and `npm ci --prefix web`.
+// wasm preset's build and `npm ci`.
 import { setTimeout as sleep } from 'node:timers/promises';
-import { launch, serve, site } from '../web/test/browser.mjs';
+import { launch, serve, site } from '@squawkorama/browsers/browser.mjs';
 
 const rounds = Number(process.argv[2] ?? 5);
 const sites = process.argv.length > 3 ? process.argv.slice(3) : [site];

@@ -11,11 +11,11 @@ else()
     include(GNUInstallDirs)
     install(TARGETS squawkorama RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
     install(FILES docs/squawkorama.6 DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
-    install(FILES debian/copyright DESTINATION "${CMAKE_INSTALL_DOCDIR}")
     if(SQUAWKORAMA_STATIC)
-        # Standalone, away from any package manager: the README and licence,
+        # Standalone, away from any package manager: the README and licences,
         # and the licences of the C and C++ runtimes linked into the program.
-        install(FILES README.md LICENSE docs/notices/LICENSE.glibc.txt
+        # (A Debian package gets its copyright file from dh_installdocs.)
+        install(FILES README.md LICENSE debian/copyright docs/notices/LICENSE.glibc.txt
                       docs/notices/LICENSE.gcc-runtime.txt
                 DESTINATION "${CMAKE_INSTALL_DOCDIR}")
     endif()

@@ -12,6 +12,7 @@
 set -euo pipefail
 suite=${1:-bookworm}
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 
 if ((EUID != 0)); then
     echo "run as root: debootstrap and schroot need it" >&2
@@ -26,7 +27,6 @@ version=$(sed -n 's/^Version: //p' "$dsc")
 
 chroot=squawkorama-$suite-amd64
 root=/var/cache/squawkorama/$suite-amd64
-step() { printf '\n== %s\n' "$*"; }
 
 if [[ ! -d $root ]]; then
     mirror=$(bash scripts/debian-mirror.sh)

@@ -9,6 +9,7 @@
 set -euo pipefail
 deb=${1:+$(realpath -- "$1")}
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 
 if ((EUID != 0)); then
     echo "run as root: debootstrap and chroot need it" >&2
@@ -23,8 +24,6 @@ fi
 base=/tmp/squawkorama-trixie
 root=$base/root
 mirror=$(bash scripts/debian-mirror.sh)
-
-step() { printf '\n== %s\n' "$*"; }
 
 mkdir -p "$base"
 if [[ ! -f $base/pristine.tar ]]; then
@@ -71,12 +70,13 @@ in_root 'dpkg-query -W libc6 libgcc-s1 libstdc++6'
 in_root 'dpkg -L squawkorama | sort' >"$base/files"
 
 step "the pipe tests against /usr/games/squawkorama"
-in_root 'cd /check/e2e && SQUAWKORAMA=/usr/games/squawkorama PYTHONDONTWRITEBYTECODE=1 python3 -m unittest -v test_pipes 2>&1'
+in_root '/check/e2e/pipes.sh /usr/games/squawkorama 2>&1'
 
 step "dpkg -r squawkorama"
 in_root 'dpkg -r squawkorama'
 # dpkg forgets the package (it has no conffiles to keep), and every file it
 # brought is gone, with every directory that was its own.
+# shellcheck disable=SC2016 # expanded in the root, not here
 in_root 'status=$(dpkg-query -W -f="\${db:Status-Status}" squawkorama 2>/dev/null || echo unknown)
     echo "dpkg: squawkorama is $status"
     [[ $status == not-installed || $status == unknown ]]'

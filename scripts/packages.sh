@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The Debian packages the tests need, and how to install those a machine
 # lacks. Sourced by scripts/test.sh and .ci/run.
 
@@ -16,7 +17,7 @@ test_packages=(
     # the web page in browsers
     emscripten brotli chromium firefox-esr
     # memcheck, the linters, and the benchmarks that clang-tidy reads
-    valgrind clang-tidy clang-format libbenchmark-dev
+    valgrind clang-tidy clang-format libbenchmark-dev shellcheck black flake8
 )
 # Node.js and npm: Debian's, unless the machine brings its own.
 command -v npm >/dev/null || test_packages+=(nodejs npm)

@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
 # Builds every release artefact into dist/, with their SHA-256 in SHA256SUMS:
-#   bash scripts/release.sh
+#   bash scripts/release.sh [--source-package-only]
+# With --source-package-only, the Debian source package is built but not the
+# binary packages, which reprotest compares by itself: for a second build to
+# compare the other artefacts with.
 # Built twice from the same commit, anywhere and at any time, the artefacts
 # are the same byte for byte. Needs the Build-Depends of debian/control,
 # g++-aarch64-linux-gnu, g++-mingw-w64-x86-64-posix, zip and the arm64 C and
 # C++ libraries, and for the web page emscripten, brotli and npm.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
+binary_packages=yes
+if [[ ${1-} == --source-package-only ]]; then
+    binary_packages=no
+elif (($#)); then
+    echo "usage: $0 [--source-package-only]" >&2
+    exit 2
+fi
 
 # Every date in the tarball and the zip is the last commit's, and they store
 # it as UTC; file modes do not depend on the caller's umask.
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C.UTF-8
 umask 022
-
-step() { printf '\n== %s\n' "$*" >&2; }
 
 if ! dpkg-query -W libc6:arm64 libstdc++6:arm64 libgcc-s1:arm64 >/dev/null 2>&1; then
     echo "The arm64 package's Depends need Debian's arm64 libraries:" >&2
@@ -35,13 +44,14 @@ build() {
     cmake --build --preset "$1"
 }
 
-# The flags the Debian package is built with, as debian/rules hands them to
-# dpkg-buildflags, for the programs built here.
-debian_flags() {
-    make --no-print-directory -s -f debian/rules --eval 'buildflags: ; @dpkg-buildflags --export=sh' buildflags
-}
-
 stamp() { find "$@" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +; }
+
+# dist/NAME.tar.gz of the folder NAME in $work, the same bytes from the same
+# files whoever and wherever builds it.
+tarball() {
+    tar -C "$work" --sort=name --owner=0 --group=0 --numeric-owner --format=gnu -cf - "$1" |
+        gzip -9n >"dist/$1.tar.gz"
+}
 
 # debian/changelog is the one record of the versions and their changes.
 version=$(dpkg-parsechangelog -S Version)
@@ -67,19 +77,27 @@ debian_packages() {
     (
         cd "$source"
         unset SOURCE_DATE_EPOCH
-        dpkg-buildpackage -us -uc
-        dpkg-buildpackage -us -uc -B -a arm64 -Pcross,nocheck
+        if [[ $binary_packages == yes ]]; then
+            dpkg-buildpackage -us -uc
+            dpkg-buildpackage -us -uc -B -a arm64 -Pcross,nocheck
+        else
+            dpkg-buildpackage -us -uc -S
+        fi
     ) >"$work/dpkg-buildpackage.log" 2>&1 || {
         tail -n 40 "$work/dpkg-buildpackage.log" >&2
         exit 1
     }
-    cp "$work"/squawkorama{,-dbgsym}_*.deb "$work"/squawkorama_*.{dsc,tar.xz,changes,buildinfo} dist/
+    local built=("$work"/squawkorama_*.{dsc,tar.xz,changes,buildinfo})
+    if [[ $binary_packages == yes ]]; then
+        built+=("$work"/squawkorama{,-dbgsym}_*.deb)
+    fi
+    cp "${built[@]}" dist/
 }
 
 # A folder of the program, its man page and its licences, linked statically.
 archive_folder() {
     local preset=$1 folder=$2
-    DESTDIR= cmake --install "build/$preset" --prefix "$work/$folder" --strip >/dev/null
+    DESTDIR='' cmake --install "build/$preset" --prefix "$work/$folder" --strip >/dev/null
     find "$work/$folder" -name '*.6' -exec gzip -9n {} +
     stamp "$work/$folder"
 }
@@ -90,31 +108,31 @@ archive_folder() {
 # and C++ libraries compiled in, as Debian's emscripten package states them).
 web_archive() {
     local folder=$work/squawkorama-$version-web
-    npm ci --prefix web --no-audit --no-fund >/dev/null
-    rm -rf build/wasm/site
-    build wasm
+    build_site >/dev/null
     mkdir -p "$folder/notices"
     cp -R build/wasm/site "$folder/site"
-    cp LICENSE web/hosting/HOSTING web/hosting/nginx.conf web/hosting/apache.conf "$folder/"
-    cp web/node_modules/@xterm/xterm/LICENSE "$folder/notices/xterm.js-LICENSE.txt"
+    cp LICENSE build/wasm/hosting/{HOSTING,nginx.conf,apache.conf} "$folder/"
+    cp node_modules/@xterm/xterm/LICENSE "$folder/notices/xterm.js-LICENSE.txt"
     cp /usr/share/doc/emscripten/copyright "$folder/notices/emscripten-copyright.txt"
     find "$folder" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
     stamp "$folder"
-    tar -C "$work" --sort=name --owner=0 --group=0 --numeric-owner --format=gnu \
-        -cf - "squawkorama-$version-web" | gzip -9n >"dist/squawkorama-$version-web.tar.gz"
+    tarball "squawkorama-$version-web"
 }
 
-step "Debian packages: dpkg-buildpackage, amd64 and arm64"
+if [[ $binary_packages == yes ]]; then
+    step "Debian packages: dpkg-buildpackage, amd64 and arm64"
+else
+    step "Debian source package: dpkg-buildpackage -S"
+fi
 debian_packages
 
 step "squawkorama-$version-linux-x86_64.tar.gz"
 (
-    eval "$(debian_flags)"
+    export_debian_flags
     build linux-static
 )
 archive_folder linux-static "squawkorama-$version-linux-x86_64"
-tar -C "$work" --sort=name --owner=0 --group=0 --numeric-owner --format=gnu \
-    -cf - "squawkorama-$version-linux-x86_64" | gzip -9n >"dist/squawkorama-$version-linux-x86_64.tar.gz"
+tarball "squawkorama-$version-linux-x86_64"
 
 step "squawkorama-$version-win64.zip"
 build mingw
@@ -126,6 +144,6 @@ step "squawkorama-$version-web.tar.gz"
 web_archive
 
 # What is downloaded; the .changes and .buildinfo also record the build machine.
-(cd dist && sha256sum -- *.dsc *.tar.* *.deb *.zip >SHA256SUMS)
+(cd dist && shopt -s nullglob && sha256sum -- *.dsc *.tar.* *.deb *.zip >SHA256SUMS)
 step "dist/"
 cat dist/SHA256SUMS

@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
+source scripts/common.sh
 
 gcc_tests() { cmake --workflow --preset ci; }
 libcxx_tests() { cmake --workflow --preset libcxx; }
@@ -12,21 +13,15 @@ windows_tests() { cmake --workflow --preset mingw; }
 arm64_tests() { cmake --workflow --preset arm64; }
 
 web_tests() {
-    npm ci --prefix web --no-audit --no-fund
-    npm ci --prefix bench --no-audit --no-fund
-    cmake --preset wasm >/dev/null
-    cmake --build --preset wasm
-    npm test --prefix web
+    build_site
+    npm test --workspace web
 }
 
 memcheck_tests() {
     cmake --preset dev >/dev/null
     cmake --build --preset dev
-    cd test/e2e
-    SQUAWKORAMA=../../build/dev/squawkorama \
-    SQUAWKORAMA_LAUNCHER="valgrind --quiet --error-exitcode=99 --leak-check=full
-        --errors-for-leak-kinds=definite,indirect --log-fd=2" \
-    PYTHONDONTWRITEBYTECODE=1 python3 -m unittest test_pipes
+    test/e2e/pipes.sh build/dev/squawkorama "valgrind --quiet --error-exitcode=99 --leak-check=full
+        --errors-for-leak-kinds=definite,indirect --log-fd=2"
 }
 
 fuzz() {
@@ -53,6 +48,19 @@ formatting() {
     clang-format --dry-run --Werror src/*.cpp src/*.hpp src/platform/* test/*.cpp test/*.hpp bench/*.cpp fuzz/*.cpp
 }
 
+# Every tracked shell, Python and JavaScript file; each linter takes its
+# settings from its file at the top of the tree.
+linters() {
+    [[ -x node_modules/.bin/eslint ]] || npm ci --no-audit --no-fund
+    local status=0
+    git ls-files -z '*.sh' .ci/run debian/tests/pipes | xargs -0 shellcheck -x || status=1
+    git ls-files -z '*.py' | xargs -0 black --check --quiet || status=1
+    git ls-files -z '*.py' | xargs -0 flake8 || status=1
+    npx eslint . || status=1
+    npx prettier --check --log-level warn '**/*.{js,mjs}' || status=1
+    return "$status"
+}
+
 # Each step: what it tests | the commands it needs | the function that runs it.
 : "${FUZZ_SECONDS:=60}"
 steps=(
@@ -66,6 +74,7 @@ steps=(
     "libFuzzer against a model of the line read, $FUZZ_SECONDS s|cmake ninja clang++|fuzz"
     "clang-tidy|cmake ninja python3 clang-tidy|tidy"
     "formatting|clang-format|formatting"
+    "linters: shellcheck, black, flake8, ESLint, Prettier|git shellcheck black flake8 node npm|linters"
 )
 
 # The commands of a step's list that this machine lacks.
@@ -85,17 +94,17 @@ fi
 unmet=()
 for entry in "${steps[@]}"; do
     IFS='|' read -r title needs _ <<<"$entry"
-    missing=$(lacking "$needs")
-    unmet+=("$missing")
-    [[ -z $missing ]] || echo "Cannot run: $title (needs ${missing% })"
+    lacks=$(lacking "$needs")
+    unmet+=("$lacks")
+    [[ -z $lacks ]] || echo "Cannot run: $title (needs ${lacks% })"
 done
 
 passed=0 failed=0 skipped=0
 for index in "${!steps[@]}"; do
     IFS='|' read -r title _ run <<<"${steps[index]}"
-    missing=${unmet[index]}
-    if [[ -n $missing ]]; then
-        printf '\n== SKIPPED: %s (needs %s)\n' "$title" "${missing% }"
+    lacks=${unmet[index]}
+    if [[ -n $lacks ]]; then
+        printf '\n== SKIPPED: %s (needs %s)\n' "$title" "${lacks% }"
         skipped=$((skipped + 1))
         continue
     fi

@@ -143,7 +143,7 @@ class Terminal(unittest.TestCase):
         pane = self.start(env=["TERM=dumb"])
         pane.wait_for(shows(pane, "SQUAWKORAMA"))
         rows = pane.rows()
-        self.assertEqual(rows[-len(TITLE_ROWS):], TITLE_ROWS)
+        self.assertEqual(rows[-len(TITLE_ROWS) :], TITLE_ROWS)
         self.assertIn(OPENING_ROWS[-1], rows)
 
 

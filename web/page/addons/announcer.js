@@ -1,0 +1,66 @@
+// Tells a screen reader what the program asks when it waits for a line. The
+// widget's own live region says what is written, but only once its support
+// for assistive technology is on, and stops after a screenful (20 rows; the
+// picture is more) until a key is pressed or the terminal loses the focus:
+// when it has not said the prompt, the lines just before the cursor, up to a
+// blank one, are said in a live region of the page's.
+//
+// The widget's support comes on at the first read, once the output before it
+// is on the screen. Making the row elements and filling them is work the page
+// can skip while the picture shows (it is plain text then, stand_in.js).
+
+import { nextTurn } from '../turns.js';
+
+const WIDGET_SAYS_ROWS = 20;
+
+export class Announcer {
+    #terminal = null;
+    #region;
+    #rowsSinceKey = 0;
+    #listening = [];
+
+    constructor(region) {
+        this.#region = region;
+    }
+
+    activate(terminal) {
+        this.#terminal = terminal;
+        this.#region.textContent = '';
+        const heard = new AbortController();
+        terminal.textarea.addEventListener('blur', () => (this.#rowsSinceKey = 0), { signal: heard.signal });
+        this.#listening = [
+            // Rows written while the widget's support is off are not said at all.
+            terminal.onLineFeed(() => (this.#rowsSinceKey += terminal.options.screenReaderMode ? 1 : Infinity)),
+            terminal.onKey(() => (this.#rowsSinceKey = 0)),
+            { dispose: () => heard.abort() },
+        ];
+    }
+
+    dispose() {
+        this.#listening.forEach(listener => listener.dispose());
+    }
+
+    // Once all written so far is on the screen. The widget's support comes on
+    // in a task of its own: it makes and fills an element for every row.
+    sayWhatIsAsked() {
+        this.#terminal.write('', async () => {
+            if (!this.#terminal.options.screenReaderMode) {
+                await nextTurn();
+                this.#terminal.options.screenReaderMode = true;
+            }
+            if (this.#rowsSinceKey <= WIDGET_SAYS_ROWS) {
+                return;
+            }
+            const buffer = this.#terminal.buffer.active;
+            const lines = [];
+            for (let y = buffer.baseY + buffer.cursorY; y >= 0; y--) {
+                const text = buffer.getLine(y).translateToString(true).trim();
+                if (text === '') {
+                    break;
+                }
+                lines.unshift(text);
+            }
+            this.#region.textContent = lines.join(' ');
+        });
+    }
+}

@@ -1,0 +1,87 @@
+// Puts the page together: each run of the program, on the terminal widget
+// with its line editor, or on a plain-text stand-in until the widget has loaded.
+
+import { Program } from './program.js';
+import { StandIn } from './stand_in.js';
+import { nextFrame, nextTurn } from './turns.js';
+
+const box = document.getElementById('terminal');
+const asking = document.getElementById('asking');
+const message = document.getElementById('message');
+const again = document.getElementById('again');
+const program = new Program('squawkorama.wasm');
+
+// The terminal widget is most of what the page loads, and starting it takes
+// the main thread a while: it is fetched, with the parts each run puts on it,
+// only once the program's first output, up to its first pause or read, is on
+// the screen as plain text.
+let firstOutputShown;
+const firstOutput = new Promise(resolve => {
+    firstOutputShown = resolve;
+});
+const widget = firstOutput.then(async () => {
+    await nextFrame();
+    const [{ openWidget }, { LineEditor }, { Announcer }] = await Promise.all([
+        import('./widget.js'),
+        import('./addons/line_editor.js'),
+        import('./addons/announcer.js'),
+    ]);
+    return { ...(await openWidget(box)), LineEditor, Announcer };
+});
+
+// One run, from its start to its end or Ctrl-C. It starts at once, and what it
+// writes and the keys typed wait in the stand-in until the widget is there.
+// A run after another starts on a reset terminal.
+async function run({ after }) {
+    again.hidden = true;
+    message.textContent = '';
+    const standIn = new StandIn(box);
+    let interrupt;
+    const interrupted = new Promise(resolve => {
+        interrupt = resolve;
+    });
+    const ready = widget.then(({ terminal, fit, LineEditor, Announcer }) => {
+        if (after) {
+            terminal.reset();
+        }
+        const parts = { editor: new LineEditor(interrupt), announcer: new Announcer(asking), standIn };
+        // The editor first, to take the keys the stand-in hands over; the
+        // widget takes the focus as the stand-in stops taking keys.
+        Object.values(parts).forEach(part => terminal.loadAddon(part));
+        terminal.focus();
+        return { fit, ...parts };
+    });
+    const parrot = await program
+        .start({
+            write: bytes => standIn.write(bytes),
+            read: capacity =>
+                ready.then(({ editor, announcer }) => {
+                    standIn.show();
+                    announcer.sayWhatIsAsked();
+                    return editor.read(capacity);
+                }),
+        })
+        .finally(firstOutputShown);
+
+    const { fit, ...parts } = await ready;
+    // To the page as it is now, in a turn of its own.
+    await nextTurn();
+    fit.fit();
+    const end = await Promise.race([parrot.ended.then(() => 'flown off'), interrupted.then(() => 'interrupted')]);
+    Object.values(parts).forEach(part => part.dispose());
+    if (end === 'interrupted') {
+        parrot.cutOff();
+    }
+    message.textContent = end === 'interrupted' ? 'The parrot was interrupted.' : 'The parrot has flown off.';
+    again.hidden = false;
+    again.focus();
+}
+
+function report(error) {
+    message.textContent = `The parrot could not start: ${error.message}`;
+}
+
+run({ after: false }).catch(report);
+again.addEventListener('click', () => run({ after: true }).catch(report));
+// Keeping the page's files for the next visit (offline.js) waits for the widget.
+widget.then(() => import('./offline.js'));

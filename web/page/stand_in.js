@@ -1,0 +1,122 @@
+// Until the terminal widget takes a run over: what the program writes, shown
+// as plain text in the widget's box, and the keys pressed meanwhile, kept. As
+// the widget's addon, it hands both over and passes later writes straight on.
+// The plain text stays until the widget is needed to show more, and the
+// widget out of view until then, where it draws nothing: the picture is drawn
+// once, as plain text, not again as the program pauses.
+
+export class StandIn {
+    #chunks = [];
+    #decoder = new TextDecoder();
+    #view;
+    #stopped = false;
+    #typed = [];
+    #terminal = null;
+    #shown = false;
+
+    // The text is shown in the widget's box, in its font and colours, about
+    // the widget's size (the page's style sheet), so that the page hardly
+    // moves when the widget comes. The page holds the first run's element
+    // from the start.
+    constructor(box) {
+        this.#view = box.querySelector(':scope > pre') ?? box.appendChild(document.createElement('pre'));
+        document.addEventListener('keydown', this.#keyDown);
+        document.addEventListener('paste', this.#paste);
+    }
+
+    // Written to the widget once. The text shown stops at the first control
+    // character other than a newline or a tab, such as the escape that clears
+    // the screen, which plain text cannot show; the widget shows the rest.
+    write(bytes) {
+        if (this.#terminal !== null) {
+            this.#terminal.write(bytes);
+            this.show();
+            return;
+        }
+        this.#chunks.push(bytes);
+        if (this.#stopped) {
+            return;
+        }
+        const text = this.#decoder.decode(bytes, { stream: true });
+        // The first control character but a newline or a tab ends the plain text.
+        // eslint-disable-next-line no-control-regex
+        const end = text.search(/[\0-\x08\x0b-\x1f\x7f]/u);
+        this.#stopped = end >= 0;
+        this.#view.append(this.#stopped ? text.slice(0, end) : text);
+    }
+
+    // The keys go to the widget as if typed there, an input event at a time.
+    // The widget stays out of view while the plain text shows all written so
+    // far.
+    activate(terminal) {
+        this.#stopListening();
+        this.#terminal = terminal;
+        const kept = this.#chunks;
+        this.#chunks = [];
+        // A line at a time: the widget parses what is written in slices of
+        // about 12 ms, a slice ending only between writes, and its first
+        // parse is slow.
+        for (const line of kept.flatMap(lines)) {
+            terminal.write(line);
+        }
+        if (kept.length === 0 || this.#stopped) {
+            this.show();
+        }
+        for (const keys of this.#typed) {
+            terminal.input(keys, false);
+        }
+    }
+
+    // Brings the widget into view, for a write the plain text has not shown or
+    // a read. The text stays over it until the widget has drawn.
+    show() {
+        if (this.#shown) {
+            return;
+        }
+        this.#shown = true;
+        const terminal = this.#terminal;
+        terminal.element.classList.remove('kept-back');
+        const drawn = terminal.onRender(() => {
+            drawn.dispose();
+            requestAnimationFrame(() => this.#view.remove());
+        });
+        terminal.refresh(0, terminal.rows - 1);
+    }
+
+    dispose() {
+        this.#stopListening();
+        this.show();
+    }
+
+    // Keys as the widget would pass them on.
+    #keyDown = event => {
+        const named = { Enter: '\r', Backspace: '\x7f' };
+        const key = named[event.key] ?? event.key;
+        if (!event.ctrlKey && !event.altKey && !event.metaKey && [...key].length === 1) {
+            this.#typed.push(key);
+            event.preventDefault();
+        }
+    };
+
+    #paste = event => {
+        this.#typed.push(event.clipboardData.getData('text/plain').replace(/\r?\n/gu, '\r'));
+        event.preventDefault();
+    };
+
+    #stopListening() {
+        document.removeEventListener('keydown', this.#keyDown);
+        document.removeEventListener('paste', this.#paste);
+    }
+}
+
+// The bytes in lines, each with its newline; the last may have none.
+function lines(bytes) {
+    const found = [];
+    for (let start = 0; start < bytes.length; ) {
+        const newline = bytes.indexOf(0x0a, start);
+        const end = newline === -1 ? bytes.length : newline + 1;
+        found.push(bytes.subarray(start, end));
+        start = end;
+    }
+    return found;
+}

@@ -1,0 +1,37 @@
+// The terminal's columns and font size for the width it has.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { FULL_FONT_SIZE, LEAST_COLUMNS, MOST_COLUMNS, fitColumns } from '../../page/addons/fit.js';
+
+// DejaVu Sans Mono, Debian's monospace font: a cell 0.602 times the font size.
+const SHARE = 0.602;
+
+test('phones, tablets and desktops: the columns and the font size', () => {
+    // The terminal's width on the page, its margins taken off: 24 px on a phone.
+    const cases = [
+        { screen: 'a 320-pixel phone', width: 296, columns: 50, fontSize: 9.8 },
+        { screen: 'a 360-pixel phone', width: 336, columns: 50, fontSize: 11.1 },
+        { screen: 'a 412-pixel phone', width: 388, columns: 50, fontSize: 12.8 },
+        { screen: '50 columns at the full size, exactly', width: 451.5, columns: 50, fontSize: 15 },
+        { screen: 'a little less', width: 451, columns: 50, fontSize: 14.9 },
+        { screen: 'a 600-pixel tablet', width: 576, columns: 63, fontSize: 15 },
+        { screen: '80 columns at the full size, exactly', width: 722.4, columns: 80, fontSize: 15 },
+        { screen: 'a desktop', width: 1200, columns: 80, fontSize: 15 },
+    ];
+    for (const { screen, width, columns, fontSize } of cases) {
+        assert.deepEqual(fitColumns(width, SHARE), { columns, fontSize }, screen);
+    }
+});
+
+test('at every width the terminal fits, is legible or as large as 50 columns allow, and has as many columns as fit', () => {
+    for (let width = 200; width <= 1000; width += 0.5) {
+        const { columns, fontSize } = fitColumns(width, SHARE);
+        const at = `at ${width} px: ${columns} columns at ${fontSize} px`;
+        const fits = (count, size) => count * size * SHARE <= width + 1e-9;
+        assert.ok(fits(columns, fontSize), `${at} do not fit`);
+        assert.ok(columns >= LEAST_COLUMNS && columns <= MOST_COLUMNS, at);
+        assert.ok(fontSize <= FULL_FONT_SIZE, at);
+        assert.ok(fontSize === FULL_FONT_SIZE || !fits(LEAST_COLUMNS, fontSize + 0.1), `${at}: a larger font fits`);
+        assert.ok(columns === MOST_COLUMNS || !fits(columns + 1, fontSize), `${at}: more columns fit`);
+    }
+});
