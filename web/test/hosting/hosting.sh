@@ -10,7 +10,7 @@
 # and `npm ci`.
 set -euo pipefail
 tarball=$(realpath "$1")
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../../.."
 
 root=$(mktemp -d)
 servers=()
