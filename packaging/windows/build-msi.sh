@@ -52,6 +52,8 @@ msiinfo export "$msi" Upgrade | tr -d '\r' |
 # Nor the package code (it makes a random one), nor the folder on the system
 # PATH: put first, so that uninstalling takes it out with its ';' and leaves
 # PATH as it was, where Wine's msi would leave a ';' after a last entry.
+# Backquotes are SQL's own.
+# shellcheck disable=SC2016
 at_epoch msibuild "$msi" \
     -i "$work/Upgrade.idt" \
     -q 'CREATE TABLE `Environment` (`Environment` CHAR(72) NOT NULL, `Name` CHAR(255) NOT NULL LOCALIZABLE,

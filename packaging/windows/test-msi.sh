@@ -83,7 +83,7 @@ link=$(lnkinfo "$WINEPREFIX/drive_c/$shortcut")
 expect "the shortcut's target" "$(sed -n 's/^\tLocal path\t*: //p' <<<"$link")" \
     'C:\Program Files\Squawkorama\squawkorama.exe'
 expect "the shortcut's folder" "$(sed -n 's/^\tWorking directory\t*: //p' <<<"$link")" \
-    'C:\Program Files\Squawkorama\'
+    "C:\\Program Files\\Squawkorama\\"
 
 echo '-- the older version does not replace this one'
 if msiexec /i older.msi; then fail "the older version installed over this one"; fi
