@@ -10,8 +10,8 @@ test_packages=(
     # clang with libc++, GoogleTest built from its sources for it; the
     # sanitizers and libFuzzer
     clang libc++-14-dev libc++abi-14-dev googletest libclang-rt-14-dev
-    # squawkorama.exe under Wine
-    g++-mingw-w64-x86-64-posix wine wine64
+    # squawkorama.exe under Wine, and its installer with the shortcut's reader
+    g++-mingw-w64-x86-64-posix wine wine64 wixl msitools faketime liblnk-utils
     # arm64 under qemu-user, with the cross compiler's own arm64 libraries
     g++-aarch64-linux-gnu qemu-user-static
     # the web page in browsers

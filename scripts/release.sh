@@ -7,7 +7,8 @@
 # Built twice from the same commit, anywhere and at any time, the artefacts
 # are the same byte for byte. Needs the Build-Depends of debian/control,
 # g++-aarch64-linux-gnu, g++-mingw-w64-x86-64-posix, zip and the arm64 C and
-# C++ libraries, and for the web page emscripten, brotli and npm.
+# C++ libraries, for the Windows installer wixl, msitools, faketime and
+# python3-yaml, and for the web page emscripten, brotli and npm.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -140,10 +141,15 @@ archive_folder mingw "squawkorama-$version-win64"
 (cd "$work" && find "squawkorama-$version-win64" | sort |
     zip -X -9 -q "$OLDPWD/dist/squawkorama-$version-win64.zip" -@)
 
+step "squawkorama-$version-win64.msi, and its winget and the zip's Scoop manifests"
+bash packaging/windows/build-msi.sh "$work/squawkorama-$version-win64" "$version" \
+    "dist/squawkorama-$version-win64.msi"
+python3 packaging/windows/manifests.py dist "$version"
+
 step "squawkorama-$version-web.tar.gz"
 web_archive
 
 # What is downloaded; the .changes and .buildinfo also record the build machine.
-(cd dist && shopt -s nullglob && sha256sum -- *.dsc *.tar.* *.deb *.zip >SHA256SUMS)
+(cd dist && shopt -s nullglob && sha256sum -- *.dsc *.tar.* *.deb *.zip *.msi *.yaml *.json >SHA256SUMS)
 step "dist/"
 cat dist/SHA256SUMS

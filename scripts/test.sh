@@ -9,7 +9,10 @@ source scripts/common.sh
 gcc_tests() { cmake --workflow --preset ci; }
 libcxx_tests() { cmake --workflow --preset libcxx; }
 sanitizer_tests() { cmake --workflow --preset sanitize; }
-windows_tests() { cmake --workflow --preset mingw; }
+windows_tests() {
+    cmake --workflow --preset mingw
+    bash packaging/windows/test-msi.sh build/mingw
+}
 arm64_tests() { cmake --workflow --preset arm64; }
 
 web_tests() {
@@ -67,7 +70,7 @@ steps=(
     "gcc, warnings as errors: unit, pipe and terminal tests|cmake ninja g++ python3 tmux|gcc_tests"
     "clang with libc++ and GoogleTest built for it: unit, pipe and terminal tests|cmake ninja clang++ python3 tmux|libcxx_tests"
     "clang with AddressSanitizer and UndefinedBehaviorSanitizer: the same tests|cmake ninja clang++ python3 tmux|sanitizer_tests"
-    "squawkorama.exe cross-built with MinGW-w64: pipe tests under Wine|cmake ninja x86_64-w64-mingw32-g++-posix wine python3|windows_tests"
+    "squawkorama.exe cross-built with MinGW-w64: pipe tests, and its installer, under Wine|cmake ninja x86_64-w64-mingw32-g++-posix wine python3 wixl msibuild faketime lnkinfo|windows_tests"
     "cross-built for arm64: pipe tests under qemu-user|cmake ninja aarch64-linux-gnu-g++ qemu-aarch64-static python3|arm64_tests"
     "WebAssembly on the web page: browser tests in headless Chromium and Firefox|cmake ninja emcc brotli gzip node npm chromium firefox-esr|web_tests"
     "valgrind memcheck: the pipe tests on a dynamically linked build|cmake ninja g++ python3 valgrind|memcheck_tests"
