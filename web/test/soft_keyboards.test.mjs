@@ -86,6 +86,7 @@ const androidCases = [
         changes: [...composed('hello'), commit('hello'), letter(' '), ...composed('world'), commit('world'), letter(' '), backspace, { ...composeStart('world'), back: 5 }, backspace, { ...compose('worl', 4), composing: 'update' }, commit('worl')],
         line: 'hello worl',
     },
+    { name: 'a word still composed at Enter is taken as shown', changes: [...composed('polly')], line: 'polly' },
 ];
 
 // Chromium's input methods through CDP: each step a composition (text,
