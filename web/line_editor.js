@@ -92,10 +92,6 @@ export class LineEditor {
         if (data.startsWith(ESCAPE)) {
             return; // Escape, Alt with a key, or a key's escape sequence: none is text
         }
-        if (this.#field.composing) {
-            // A key ends the word being composed, as it stands.
-            this.#follow({ text: this.#field.text, before: this.#line.text, composing: false });
-        }
         this.#keys = this.#keys.concat(keysIn(data));
         this.#serve();
     }

@@ -25,14 +25,6 @@ export class TypingField {
         this.#onChange = onChange;
     }
 
-    get composing() {
-        return this.#composing;
-    }
-
-    get text() {
-        return this.#terminal.textarea?.value ?? '';
-    }
-
     activate(terminal) {
         this.#terminal = terminal;
         const field = terminal.textarea;
@@ -57,6 +49,11 @@ export class TypingField {
             // A keyboard's key that changes the field, not a key of its own.
             if (event.keyCode === 229 || event.isComposing) {
                 event.stopPropagation();
+            } else if (this.#composing) {
+                // Another key ends the word being composed, as it stands,
+                // before the widget takes the key.
+                this.#composing = false;
+                this.#changed();
             }
         });
         before('compositionstart', event => {
