@@ -94,6 +94,9 @@ export class Line {
     }
 
     #eraseFrom(start) {
+        if (start === this.#text.length) {
+            return;
+        }
         const { index, offset } = this.#characterAt(start);
         const part = this.#parts[index];
         const kept = this.#parts.slice(0, index);
