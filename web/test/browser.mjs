@@ -29,6 +29,16 @@ export const TITLE_ROWS = TITLE.split('\n');
 export const PROMPT_END = { x: TITLE_ROWS.at(-1).length, y: TITLE_ROWS.length - 1 };
 export const PAUSE_MS = 1200;
 
+// Lines edited at the prompt, in every browser: the keys typed and pressed,
+// what the parrot says and the columns it takes.
+export const LINE_EDITS = [
+    { name: 'a wide character is erased whole', keys: ['鸚鵡', 'Backspace', 'Z'], said: '鸚Z', columns: 3 },
+    { name: 'a letter and its combining mark are erased together', keys: ['e\u0301', 'Backspace', 'Z'], said: 'Z', columns: 1 },
+    { name: 'an emoji takes two columns', keys: ['🦜!'], said: '🦜!', columns: 3 },
+    { name: 'Ctrl-U erases the line', keys: ['POLLY WANTS', 'Control+U', 'HELLO'], said: 'HELLO', columns: 5 },
+    { name: 'Ctrl-W erases the last word', keys: ['PIECES OF SILVER', 'Control+W', 'EIGHT'], said: 'PIECES OF EIGHT', columns: 15 },
+];
+
 // The built page served on a free port of localhost, as web/serve.mjs serves it.
 export async function serve(root = site) {
     const server = await createSiteServer(root);
