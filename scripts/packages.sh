@@ -16,6 +16,8 @@ test_packages=(
     g++-aarch64-linux-gnu qemu-user-static
     # the web page in browsers
     emscripten brotli chromium firefox-esr
+    # WebKitGTK's WebDriver and its MiniBrowser, on a virtual X server
+    webkit2gtk-driver xvfb
     # memcheck, the linters, and the benchmarks that clang-tidy reads
     valgrind clang-tidy clang-format libbenchmark-dev shellcheck black flake8
 )

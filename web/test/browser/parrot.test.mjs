@@ -24,6 +24,7 @@ import {
     serve,
     waitInPage,
 } from '@squawkorama/browsers/browser.mjs';
+import { LINE_EDITS } from './line_edits.mjs';
 
 // Long enough after the last key for the program to have read and written
 // all it will before the next read.
@@ -238,14 +239,7 @@ function testIn(browserName) {
     });
 
     describe('the line on the screen is the line the program reads', () => {
-        const cases = [
-            { name: 'a wide character is erased whole', keys: ['鸚鵡', 'Backspace', 'Z'], said: '鸚Z', columns: 3 },
-            { name: 'a letter and its combining mark are erased together', keys: ['e\u0301', 'Backspace', 'Z'], said: 'Z', columns: 1 },
-            { name: 'an emoji takes two columns', keys: ['🦜!'], said: '🦜!', columns: 3 },
-            { name: 'Ctrl-U erases the line', keys: ['POLLY WANTS', 'Control+U', 'HELLO'], said: 'HELLO', columns: 5 },
-            { name: 'Ctrl-W erases the last word', keys: ['PIECES OF SILVER', 'Control+W', 'EIGHT'], said: 'PIECES OF EIGHT', columns: 15 },
-        ];
-        for (const { name, keys, said, columns } of cases) {
+        for (const { name, keys, said, columns } of LINE_EDITS) {
             test(name, async t => {
                 const parrot = await openParrot(t);
                 await parrot.waitForScreen(TITLE_ROWS);

@@ -1,0 +1,138 @@
+// The terminal widget's hidden field, which phones' keyboards and input
+// methods edit in place: a keyboard composes a word in it, corrects a word it
+// committed, takes a correction back. What counts is the field's text after
+// each change, not the events that report it (their data is partial, and
+// differs by keyboard and browser). The widget's own handling of these events
+// assumes that text is only ever added at the field's end, and is kept out.
+//
+// `onChange({ text, before, composing })` is told the field's text after
+// each change, and the text it held before; while a word is being composed,
+// `composing` is true, and the word is not committed yet.
+
+const lineBreaks = new Set(['insertLineBreak', 'insertParagraph']);
+
+export class TypingField {
+    #onChange;
+    #terminal = null;
+    #listening = new AbortController();
+    #data = null;
+    #composing = false;
+    #keyTaken = false;
+    #value = ''; // the field's text as last held or committed
+    #holding = false;
+
+    constructor(onChange) {
+        this.#onChange = onChange;
+    }
+
+    activate(terminal) {
+        this.#terminal = terminal;
+        const field = terminal.textarea;
+        if (field === undefined) {
+            return; // a terminal not open on a page, as in Node.js, has no field
+        }
+        const { signal } = this.#listening;
+        // On the widget's element, in the capture phase: before the widget's
+        // own listeners on the field.
+        const before = (type, listener) =>
+            terminal.element.addEventListener(
+                type,
+                event => {
+                    if (event.target === field) {
+                        listener(event);
+                    }
+                },
+                { capture: true, signal },
+            );
+        before('keydown', event => {
+            this.#keyTaken = false;
+            // A keyboard's key that changes the field, not a key of its own.
+            if (event.keyCode === 229 || event.isComposing) {
+                event.stopPropagation();
+            } else if (this.#composing) {
+                // Another key ends the word being composed, as it stands,
+                // before the widget takes the key.
+                this.#composing = false;
+                this.#changed();
+            }
+        });
+        before('compositionstart', event => {
+            event.stopPropagation();
+            this.#composing = true;
+        });
+        before('compositionupdate', event => event.stopPropagation());
+        before('compositionend', event => {
+            event.stopPropagation();
+            this.#composing = false;
+            this.#changed();
+        });
+        before('input', event => {
+            event.stopPropagation();
+            this.#changed();
+        });
+        // A keyboard's Enter, put in as a line break: Enter.
+        before('beforeinput', event => {
+            if (lineBreaks.has(event.inputType)) {
+                event.preventDefault();
+                terminal.input('\r', true);
+            }
+        });
+        // A key the widget took as text changes the line, and the line the
+        // field: the field is left as it is, whatever the browser would do.
+        this.#data = terminal.onData(() => {
+            this.#keyTaken = true;
+        });
+        for (const type of ['keydown', 'keypress']) {
+            field.addEventListener(
+                type,
+                event => {
+                    if (this.#keyTaken) {
+                        event.preventDefault();
+                    }
+                },
+                { signal },
+            );
+        }
+        // The widget empties the field when it loses the focus.
+        field.addEventListener('focus', () => this.hold(this.#value), { signal });
+    }
+
+    dispose() {
+        this.#listening.abort();
+        this.#data?.dispose();
+    }
+
+    // The field holds `text`, the caret at its end; after a composition, if
+    // one is going on. Done once the widget is done with the field (it
+    // empties it after a paste).
+    hold(text) {
+        this.#value = text;
+        if (this.#holding) {
+            return;
+        }
+        this.#holding = true;
+        queueMicrotask(() => {
+            this.#holding = false;
+            const field = this.#terminal.textarea;
+            if (this.#composing || !field) {
+                return;
+            }
+            if (field.value !== this.#value) {
+                field.value = this.#value;
+            }
+            const end = field.value.length;
+            if (field.selectionStart !== end || field.selectionEnd !== end) {
+                field.setSelectionRange(end, end);
+            }
+        });
+    }
+
+    #changed() {
+        const text = this.#terminal.textarea.value;
+        const before = this.#value;
+        if (!this.#composing) {
+            this.#value = text;
+        }
+        this.#onChange({ text, before, composing: this.#composing });
+    }
+}
