@@ -140,7 +140,7 @@ class WebKitPage {
     // One key, or one held with others: 'Enter', 'Control+W'.
     async press(keys) {
         const [key, ...held] = keys.split('+').reverse();
-        const name = key => KEYS[key] ?? key.toLowerCase();
+        const name = part => KEYS[part] ?? part.toLowerCase();
         await this.#send('POST', '/actions', {
             actions: [
                 {

@@ -389,15 +389,15 @@ function testIn(browserName) {
             const parrot = await openParrot(t, page =>
                 page.evaluateOnNewDocument(() => {
                     window.heard = [];
-                    const before = new Map();
+                    const said = new Map();
                     new MutationObserver(records => {
                         for (const { target } of records) {
                             const element = target.nodeType === Node.ELEMENT_NODE ? target : target.parentElement;
                             const region = element?.closest('[aria-live]');
                             const text = region?.textContent ?? '';
-                            const old = before.get(region) ?? '';
+                            const old = said.get(region) ?? '';
                             if (region && text !== old) {
-                                before.set(region, text);
+                                said.set(region, text);
                                 window.heard.push(text.startsWith(old) ? text.slice(old.length) : text);
                             }
                         }
@@ -555,12 +555,12 @@ function testIn(browserName) {
             const waitForLines = async (parrot, expected) => {
                 await waitInPage(
                     parrot.page,
-                    async expected => {
+                    async wanted => {
                         const shown = (await window.currentScreen()).lines;
                         while (shown.length > 0 && shown.at(-1) === '') {
                             shown.pop();
                         }
-                        return JSON.stringify(shown) === expected;
+                        return JSON.stringify(shown) === wanted;
                     },
                     JSON.stringify(expected),
                 ).catch(async error => {
@@ -568,7 +568,7 @@ function testIn(browserName) {
                 });
             };
             // Where the cursor is after `typed` at the prompt, at `columns` a row.
-            const after = (typed, columns) => {
+            const cursorAfter = (typed, columns) => {
                 const end = PROMPT_END.x + typed.length;
                 return { x: end % columns, y: PROMPT_END.y + Math.floor(end / columns) };
             };
@@ -605,7 +605,7 @@ function testIn(browserName) {
                     await parrot.type(PHRASE);
                     await waitForLines(parrot, prompted(PHRASE));
                     assert.equal((await layout(parrot)).wrapped, true, 'the phrase fitted on the prompt\'s row');
-                    assert.deepEqual((await parrot.screen()).cursor, after(PHRASE, shown.columns));
+                    assert.deepEqual((await parrot.screen()).cursor, cursorAfter(PHRASE, shown.columns));
 
                     for (let count = 0; count < PHRASE.length; count++) {
                         await parrot.press('Backspace');
@@ -617,7 +617,7 @@ function testIn(browserName) {
                     await parrot.press('Control+W');
                     await parrot.type('SILVER');
                     await waitForLines(parrot, prompted(PHRASE));
-                    assert.deepEqual((await parrot.screen()).cursor, after(PHRASE, shown.columns));
+                    assert.deepEqual((await parrot.screen()).cursor, cursorAfter(PHRASE, shown.columns));
                     await parrot.press('Enter');
                     await waitForLines(parrot, answered(PHRASE, PHRASE));
                     assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo(PHRASE));
@@ -634,12 +634,12 @@ function testIn(browserName) {
                 await waitInPage(parrot.page, () => window.terminal.cols === 80);
                 assert.equal((await layout(parrot)).fontSize, 15);
                 await parrot.waitForScreen(prompted(PHRASE));
-                assert.deepEqual((await parrot.screen()).cursor, after(PHRASE, 80));
+                assert.deepEqual((await parrot.screen()).cursor, cursorAfter(PHRASE, 80));
 
                 await parrot.page.setViewport(phone(412));
                 await waitInPage(parrot.page, () => window.terminal.cols === 50);
                 await waitForLines(parrot, prompted(PHRASE));
-                assert.deepEqual((await parrot.screen()).cursor, after(PHRASE, 50));
+                assert.deepEqual((await parrot.screen()).cursor, cursorAfter(PHRASE, 50));
                 for (let count = 0; count < 'SILVER'.length; count++) {
                     await parrot.press('Backspace');
                 }

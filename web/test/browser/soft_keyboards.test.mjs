@@ -22,7 +22,7 @@ function playOnField(change) {
     const field = window.terminal.textarea;
     const { back = 0, length = back, text = '', inputType, composing } = change;
     const caret = field.selectionEnd;
-    const after = field.value.slice(caret - back + length);
+    const following = field.value.slice(caret - back + length);
     const fire = event => field.dispatchEvent(event);
     const key = type => {
         const event = new KeyboardEvent(type, { key: 'Unidentified', bubbles: true, cancelable: true, composed: true });
@@ -42,8 +42,8 @@ function playOnField(change) {
         if (composing === 'start' || composing === 'update') {
             fire(composition('compositionupdate', text));
         }
-        field.value = field.value.slice(0, caret - back) + text + after;
-        field.selectionStart = field.selectionEnd = field.value.length - after.length;
+        field.value = field.value.slice(0, caret - back) + text + following;
+        field.selectionStart = field.selectionEnd = field.value.length - following.length;
         fire(input('input', text));
     }
     if (composing === 'end') {
@@ -156,11 +156,12 @@ describe('soft keyboards and input methods, in Chromium', () => {
         test(`input method through CDP (Chromium only): ${name}`, async t => {
             const parrot = await prompt(t);
             const session = await parrot.page.createCDPSession();
-            for (const { compose, commit } of steps) {
-                if (commit !== undefined) {
-                    await session.send('Input.insertText', { text: commit });
+            for (const step of steps) {
+                if (step.commit !== undefined) {
+                    await session.send('Input.insertText', { text: step.commit });
                 } else {
-                    await session.send('Input.imeSetComposition', { text: compose, selectionStart: compose.length, selectionEnd: compose.length });
+                    const { length } = step.compose;
+                    await session.send('Input.imeSetComposition', { text: step.compose, selectionStart: length, selectionEnd: length });
                 }
                 await parrot.page.evaluate(() => new Promise(resolve => setTimeout(resolve, 10)));
             }

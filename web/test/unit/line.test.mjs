@@ -8,7 +8,7 @@ import { Line, difference } from '../../page/addons/line.js';
 const seen = line => line.characters.flatMap(({ text, plain }) => (plain ? [...text] : [text]));
 
 // Each edit is [method, ...arguments].
-const cases = [
+const editCases = [
     { name: 'appended runs of plain text stay one run', edits: [['append', 'POLLY'], ['append', ' WANTS']], characters: [...'POLLY WANTS'] },
     { name: 'a mark appended joins the letter before it', edits: [['append', 'cafe'], ['append', '\u0301']], characters: [...'caf', 'e\u0301'] },
     { name: 'the second half of a flag joins the first', edits: [['append', '🇯'], ['append', '🇵']], characters: ['🇯🇵'] },
@@ -27,7 +27,7 @@ const cases = [
 ];
 
 describe('edits to the line', () => {
-    for (const { name, edits, characters } of cases) {
+    for (const { name, edits, characters } of editCases) {
         test(name, () => {
             const line = new Line();
             for (const [method, ...args] of edits) {

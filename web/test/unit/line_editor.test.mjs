@@ -61,7 +61,7 @@ async function prompted({ columns = 80, prompt = PROMPT } = {}) {
 // Each event is what the widget passes on for one key press or paste.
 const BACKSPACE = '\x7f';
 const TAB = '\t';
-const cases = [
+const keyCases = [
     { name: 'plain letters', events: ['H', 'I', '\r'], screen: 'HI', read: 'HI\n' },
     { name: 'a tab is not taken into the line', events: ['A', TAB, 'B', BACKSPACE, BACKSPACE, 'C', '\r'], screen: 'C', read: 'C\n' },
     { name: 'a tab in pasted text is left out', events: ['A\tB\r'], screen: 'AB', read: 'AB\n' },
@@ -85,7 +85,7 @@ const cases = [
 ];
 
 describe('what the screen shows is what the program reads', () => {
-    for (const { name, events, screen, read: expected } of cases) {
+    for (const { name, events, screen, read: expected } of keyCases) {
         test(name, async () => {
             const parrot = await prompted();
             const reading = parrot.read();
