@@ -35,7 +35,9 @@ function figures(lhr) {
 
 function show(label, { scores, metrics }) {
     const metricText = METRICS.map(({ name, unit }, index) =>
-        unit === 'ms' ? `${name} ${Math.round(metrics[index])} ms` : `${name} ${metrics[index].toFixed(3)}`,
+        unit === 'ms'
+            ? `${name} ${Math.round(metrics[index])} ms`
+            : `${name} ${metrics[index].toFixed(3)}`,
     );
     return `${label}: ${scores.join(' / ')}; ${metricText.join(', ')}`;
 }
@@ -56,9 +58,15 @@ async function main() {
                 const load = loadavg()[0];
                 const lhr = await audit(servers[index].url);
                 version = lhr.lighthouseVersion;
-                results[index].runs.push({ load, speed: lhr.environment.benchmarkIndex, ...figures(lhr) });
+                results[index].runs.push({
+                    load,
+                    speed: lhr.environment.benchmarkIndex,
+                    ...figures(lhr),
+                });
                 for (const category of CATEGORIES) {
-                    shortfalls(lhr, category).forEach(found => results[index].shortfalls.add(`${category}: ${found}`));
+                    shortfalls(lhr, category).forEach(found =>
+                        results[index].shortfalls.add(`${category}: ${found}`),
+                    );
                 }
                 process.stderr.write('.');
             }
@@ -73,7 +81,14 @@ async function main() {
     sites.forEach((root, index) => {
         const { runs: done, shortfalls: found } = results[index];
         console.log(`\n${root}`);
-        done.forEach((run, number) => console.log(show(`  run ${number + 1} (load average ${run.load.toFixed(2)}, benchmark index ${Math.round(run.speed)})`, run)));
+        done.forEach((run, number) =>
+            console.log(
+                show(
+                    `  run ${number + 1} (load average ${run.load.toFixed(2)}, benchmark index ${Math.round(run.speed)})`,
+                    run,
+                ),
+            ),
+        );
         const medianOf = key => done[0][key].map((_, at) => median(done.map(run => run[key][at])));
         console.log(show('  median', { scores: medianOf('scores'), metrics: medianOf('metrics') }));
         for (const shortfall of found) {

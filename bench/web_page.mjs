@@ -14,7 +14,16 @@
 // wasm preset's build and `npm ci`.
 import { loadavg } from 'node:os';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { CLEAR, OPENING_ROWS, PAUSE_MS, ParrotPage, TITLE_ROWS, launch, serve, site } from '@squawkorama/browsers/browser.mjs';
+import {
+    CLEAR,
+    OPENING_ROWS,
+    PAUSE_MS,
+    ParrotPage,
+    TITLE_ROWS,
+    launch,
+    serve,
+    site,
+} from '@squawkorama/browsers/browser.mjs';
 
 const loads = Number(process.argv[2] ?? 10);
 const sites = process.argv.length > 3 ? process.argv.slice(3) : [site];
@@ -89,13 +98,18 @@ async function measure(context, url, how) {
             await session.send('Network.emulateNetworkConditions', THROTTLED);
         }
         if (how === 'traced') {
-            await page.tracing.start({ categories: ['disabled-by-default-devtools.timeline', 'blink.user_timing'] });
+            await page.tracing.start({
+                categories: ['disabled-by-default-devtools.timeline', 'blink.user_timing'],
+            });
         }
         session.on('Network.responseReceived', ({ requestId, response }) => {
             const encoding = Object.entries(response.headers).find(
                 ([name]) => name.toLowerCase() === 'content-encoding',
             );
-            files.set(requestId, { file: new URL(response.url).pathname, encoding: encoding?.[1] ?? 'none' });
+            files.set(requestId, {
+                file: new URL(response.url).pathname,
+                encoding: encoding?.[1] ?? 'none',
+            });
         });
         session.on('Network.loadingFinished', ({ requestId, encodedDataLength }) => {
             files.get(requestId).bytes = encodedDataLength;
@@ -108,7 +122,9 @@ async function measure(context, url, how) {
     if (how === 'traced') {
         await parrot.waitForScreen(TITLE_ROWS);
         const cleared = (await parrot.writes()).find(write => write.text.startsWith(CLEAR));
-        return { longest: longestTask(await parrot.page.tracing.stop(), url, painted, cleared.time) };
+        return {
+            longest: longestTask(await parrot.page.tracing.stop(), url, painted, cleared.time),
+        };
     }
     await parrot.waitForScreen(OPENING_ROWS);
     const start = await mainThread(session);
@@ -127,7 +143,14 @@ async function measure(context, url, how) {
 
 const servers = await Promise.all(sites.map(root => serve(root)));
 const chromium = await launch();
-const results = sites.map(() => ({ drawn: [], throttled: [], busy: [], longest: [], files: null, failed: [] }));
+const results = sites.map(() => ({
+    drawn: [],
+    throttled: [],
+    busy: [],
+    longest: [],
+    files: null,
+    failed: [],
+}));
 try {
     for (let round = 0; round < loads; round++) {
         // Each site first in every other round.
@@ -144,8 +167,12 @@ try {
                     result.busy.push(local.busy);
                 }
                 result.files ??= local.files;
-                result.throttled.push((await load(chromium.browser, servers[index].url, 'throttled')).drawn);
-                result.longest.push((await load(chromium.browser, servers[index].url, 'traced')).longest);
+                result.throttled.push(
+                    (await load(chromium.browser, servers[index].url, 'throttled')).drawn,
+                );
+                result.longest.push(
+                    (await load(chromium.browser, servers[index].url, 'traced')).longest,
+                );
                 process.stderr.write('.');
             } catch (error) {
                 // A load that never finished, on a machine too busy: counted, not measured.
@@ -160,7 +187,9 @@ try {
 
 console.log(
     `Rounds: ${loads}, each three loads of every page with a cold cache: on localhost, throttled, and traced; ` +
-        `load average ${loadavg().map(average => average.toFixed(2)).join(' ')} at the end`,
+        `load average ${loadavg()
+            .map(average => average.toFixed(2))
+            .join(' ')} at the end`,
 );
 sites.forEach((root, index) => {
     const { drawn, throttled, busy, longest, files, failed } = results[index];
@@ -174,11 +203,15 @@ sites.forEach((root, index) => {
     const total = files.reduce((sum, { bytes }) => sum + bytes, 0);
     console.log(`  Navigation to the whole picture drawn, ms: ${range(drawn)}`);
     console.log(`  The same at 10 Mbit/s and 40 ms round trip, ms: ${range(throttled)}`);
-    console.log(`  Main thread busy during the pause, % of the time: ${range(busy)} (${busy.length} samples)`);
+    console.log(
+        `  Main thread busy during the pause, % of the time: ${range(busy)} (${busy.length} samples)`,
+    );
     console.log(`  Longest task from the picture drawn to the clear, ms: ${range(longest)}`);
     console.log('  Everything the page loads, as sent (headers included):');
     for (const { file, encoding, bytes } of files) {
-        console.log(`    ${file.padEnd(20)} ${encoding.padEnd(5)} ${kilobytes(bytes).padStart(10)}`);
+        console.log(
+            `    ${file.padEnd(20)} ${encoding.padEnd(5)} ${kilobytes(bytes).padStart(10)}`,
+        );
     }
     console.log(`    ${'in all'.padEnd(26)} ${kilobytes(total).padStart(10)}`);
 });

@@ -20,13 +20,18 @@ async function pasteOnce(server) {
     const page = await browser.browser.newPage();
     await page.evaluateOnNewDocument(() => {
         window.longTasks = [];
-        new PerformanceObserver(list => window.longTasks.push(...list.getEntries())).observe({ type: 'longtask' });
+        new PerformanceObserver(list => window.longTasks.push(...list.getEntries())).observe({
+            type: 'longtask',
+        });
     });
     await page.goto(server.url);
     const asking = () =>
         page.evaluate(() => {
             const buffer = window.terminal?.buffer?.active;
-            return buffer?.getLine(buffer.baseY + buffer.cursorY)?.translateToString(true).includes('SAY:');
+            return buffer
+                ?.getLine(buffer.baseY + buffer.cursorY)
+                ?.translateToString(true)
+                .includes('SAY:');
         });
     while (!(await asking())) {
         await sleep(20);
@@ -46,7 +51,9 @@ async function pasteOnce(server) {
         window.longTasks.length = 0;
         const clipboardData = new DataTransfer();
         clipboardData.setData('text/plain', `${typed}\n`);
-        terminal.textarea.dispatchEvent(new ClipboardEvent('paste', { clipboardData, bubbles: true, cancelable: true }));
+        terminal.textarea.dispatchEvent(
+            new ClipboardEvent('paste', { clipboardData, bubbles: true, cancelable: true }),
+        );
         while (said === undefined && performance.now() - start < 60000) {
             await new Promise(resolve => setTimeout(resolve, 20));
         }
@@ -82,6 +89,8 @@ sites.forEach((root, index) => {
         ['Longest task', 'longest'],
     ]) {
         const values = results[index].map(result => result[key] ?? Infinity);
-        console.log(`${name}, ms: median ${median(values).toFixed(0)}, min ${Math.min(...values).toFixed(0)}, max ${Math.max(...values).toFixed(0)}`);
+        console.log(
+            `${name}, ms: median ${median(values).toFixed(0)}, min ${Math.min(...values).toFixed(0)}, max ${Math.max(...values).toFixed(0)}`,
+        );
     }
 });

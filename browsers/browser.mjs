@@ -149,7 +149,10 @@ function recordTerminal() {
     const append = Element.prototype.append;
     Element.prototype.append = function (...nodes) {
         append.apply(this, nodes);
-        if (this.matches('#terminal > pre') && this.textContent !== window.earlyViews.at(-1)?.text) {
+        if (
+            this.matches('#terminal > pre') &&
+            this.textContent !== window.earlyViews.at(-1)?.text
+        ) {
             const shown = { time: performance.now(), text: this.textContent };
             window.earlyViews.push(shown);
             requestAnimationFrame(() => {
@@ -226,7 +229,9 @@ export function holdPause(page) {
 function recordPolicyViolations() {
     window.policyViolations = [];
     document.addEventListener('securitypolicyviolation', event => {
-        window.policyViolations.push(`${event.effectiveDirective} blocked ${event.blockedURI || 'inline'}`);
+        window.policyViolations.push(
+            `${event.effectiveDirective} blocked ${event.blockedURI || 'inline'}`,
+        );
     });
 }
 
@@ -367,7 +372,11 @@ export class ParrotPage {
         return this.page.evaluate(pasted => {
             const clipboardData = new DataTransfer();
             clipboardData.setData('text/plain', pasted);
-            const paste = new ClipboardEvent('paste', { clipboardData, bubbles: true, cancelable: true });
+            const paste = new ClipboardEvent('paste', {
+                clipboardData,
+                bubbles: true,
+                cancelable: true,
+            });
             if (paste.clipboardData?.getData('text/plain') === pasted) {
                 window.terminal.textarea.dispatchEvent(paste);
             } else {
@@ -379,7 +388,9 @@ export class ParrotPage {
     // Closes the page, its breaches of the security policy added to its errors.
     async close() {
         const violations = await this.page.evaluate(() => window.policyViolations).catch(() => []);
-        this.errors.push(...violations.map(violation => new Error(`Content-Security-Policy: ${violation}`)));
+        this.errors.push(
+            ...violations.map(violation => new Error(`Content-Security-Policy: ${violation}`)),
+        );
         await this.page.close();
     }
 }

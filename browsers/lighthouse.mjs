@@ -13,10 +13,18 @@ export async function audit(url, categories = CATEGORIES) {
         chromePath: process.env.CHROME_PATH ?? '/usr/bin/chromium',
         // As root, Chromium runs only without its sandbox. The browser's own
         // address bar popup would load beside the page (see browser.mjs).
-        chromeFlags: ['--headless=new', '--no-sandbox', '--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup'],
+        chromeFlags: [
+            '--headless=new',
+            '--no-sandbox',
+            '--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup',
+        ],
     });
     try {
-        const { lhr } = await lighthouse(url, { port: chrome.port, logLevel: 'error', onlyCategories: categories });
+        const { lhr } = await lighthouse(url, {
+            port: chrome.port,
+            logLevel: 'error',
+            onlyCategories: categories,
+        });
         if (lhr.runtimeError) {
             throw new Error(`Lighthouse: ${lhr.runtimeError.code}: ${lhr.runtimeError.message}`);
         }
@@ -29,6 +37,9 @@ export async function audit(url, categories = CATEGORIES) {
 // The audits of a category that fell short, as "id: title".
 export function shortfalls(lhr, category) {
     return lhr.categories[category].auditRefs
-        .filter(ref => ref.weight > 0 && lhr.audits[ref.id].score !== null && lhr.audits[ref.id].score < 1)
+        .filter(
+            ref =>
+                ref.weight > 0 && lhr.audits[ref.id].score !== null && lhr.audits[ref.id].score < 1,
+        )
         .map(ref => `${ref.id}: ${lhr.audits[ref.id].title}`);
 }

@@ -8,9 +8,16 @@ import { once } from 'node:events';
 import { createServer } from 'node:net';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-const MINIBROWSER = process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+const MINIBROWSER =
+    process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 // The W3C keys the tests press, by the names puppeteer gives them.
-export const KEYS = { Enter: '\uE007', Backspace: '\uE003', Control: '\uE009', Tab: '\uE004', Escape: '\uE00C' };
+export const KEYS = {
+    Enter: '\uE007',
+    Backspace: '\uE003',
+    Control: '\uE009',
+    Tab: '\uE004',
+    Escape: '\uE00C',
+};
 
 async function freePort() {
     const server = createServer().listen(0, '127.0.0.1');
@@ -22,9 +29,13 @@ async function freePort() {
 
 // An X server on the first free display, which it names once it is ready.
 async function startXvfb() {
-    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-nolisten', 'tcp', '-screen', '0', '1280x1024x24'], {
-        stdio: ['ignore', 'ignore', 'inherit', 'pipe'],
-    });
+    const xvfb = spawn(
+        'Xvfb',
+        ['-displayfd', '3', '-nolisten', 'tcp', '-screen', '0', '1280x1024x24'],
+        {
+            stdio: ['ignore', 'ignore', 'inherit', 'pipe'],
+        },
+    );
     let named = '';
     for await (const chunk of xvfb.stdio[3]) {
         named += chunk;
@@ -93,7 +104,9 @@ export class WebKit {
                 },
             },
         });
-        return new WebKitPage((method, path, body) => this.#send(method, `/session/${sessionId}${path}`, body));
+        return new WebKitPage((method, path, body) =>
+            this.#send(method, `/session/${sessionId}${path}`, body),
+        );
     }
 
     async close() {
@@ -120,11 +133,17 @@ class WebKitPage {
 
     // `predicate(...args)` run in the page; a promise it returns is waited for.
     evaluate(predicate, ...args) {
-        return this.#send('POST', '/execute/sync', { script: `return (${predicate}).apply(null, arguments)`, args });
+        return this.#send('POST', '/execute/sync', {
+            script: `return (${predicate}).apply(null, arguments)`,
+            args,
+        });
     }
 
     async #element(selector) {
-        const found = await this.#send('POST', '/element', { using: 'css selector', value: selector });
+        const found = await this.#send('POST', '/element', {
+            using: 'css selector',
+            value: selector,
+        });
         return Object.values(found)[0];
     }
 
@@ -162,7 +181,9 @@ class WebKitPage {
             { type: 'keyDown', value: key },
             { type: 'keyUp', value: key },
         ]);
-        await this.#send('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+        await this.#send('POST', '/actions', {
+            actions: [{ type: 'key', id: 'keyboard', actions }],
+        });
     }
 
     close() {

@@ -44,7 +44,11 @@ async function run({ after }) {
         if (after) {
             terminal.reset();
         }
-        const parts = { editor: new LineEditor(interrupt), announcer: new Announcer(asking), standIn };
+        const parts = {
+            editor: new LineEditor(interrupt),
+            announcer: new Announcer(asking),
+            standIn,
+        };
         // The editor first, to take the keys the stand-in hands over; the
         // widget takes the focus as the stand-in stops taking keys.
         Object.values(parts).forEach(part => terminal.loadAddon(part));
@@ -67,12 +71,16 @@ async function run({ after }) {
     // To the page as it is now, in a turn of its own.
     await nextTurn();
     fit.fit();
-    const end = await Promise.race([parrot.ended.then(() => 'flown off'), interrupted.then(() => 'interrupted')]);
+    const end = await Promise.race([
+        parrot.ended.then(() => 'flown off'),
+        interrupted.then(() => 'interrupted'),
+    ]);
     Object.values(parts).forEach(part => part.dispose());
     if (end === 'interrupted') {
         parrot.cutOff();
     }
-    message.textContent = end === 'interrupted' ? 'The parrot was interrupted.' : 'The parrot has flown off.';
+    message.textContent =
+        end === 'interrupted' ? 'The parrot was interrupted.' : 'The parrot has flown off.';
     again.hidden = false;
     again.focus();
 }

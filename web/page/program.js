@@ -25,7 +25,9 @@ export class Program {
             showOutput: write,
             readInput: read,
             instantiateWasm: (imports, receive) => {
-                this.#compiled.then(module => WebAssembly.instantiate(module, imports)).then(receive);
+                this.#compiled
+                    .then(module => WebAssembly.instantiate(module, imports))
+                    .then(receive);
                 return {};
             },
         });

@@ -19,7 +19,8 @@ export class StandIn {
     // moves when the widget comes. The page holds the first run's element
     // from the start.
     constructor(box) {
-        this.#view = box.querySelector(':scope > pre') ?? box.appendChild(document.createElement('pre'));
+        this.#view =
+            box.querySelector(':scope > pre') ?? box.appendChild(document.createElement('pre'));
         document.addEventListener('keydown', this.#keyDown);
         document.addEventListener('paste', this.#paste);
     }
@@ -112,7 +113,7 @@ export class StandIn {
 // The bytes in lines, each with its newline; the last may have none.
 function lines(bytes) {
     const found = [];
-    for (let start = 0; start < bytes.length; ) {
+    for (let start = 0; start < bytes.length;) {
         const newline = bytes.indexOf(0x0a, start);
         const end = newline === -1 ? bytes.length : newline + 1;
         found.push(bytes.subarray(start, end));

@@ -3,7 +3,9 @@
 // keys, scrolling and drawing.
 
 // The next task, after the browser has had its turn for input.
-export const nextTurn = () => globalThis.scheduler?.yield?.() ?? new Promise(resolve => setTimeout(resolve));
+export const nextTurn = () =>
+    globalThis.scheduler?.yield?.() ?? new Promise(resolve => setTimeout(resolve));
 
 // A task after the next frame has been drawn.
-export const nextFrame = () => new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve)));
+export const nextFrame = () =>
+    new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve)));

@@ -139,7 +139,8 @@ async function respond(top, request, response) {
             return;
         }
         // Read from the file opened above, so that the length sent is its own.
-        const body = stats.size > 0 ? file.createReadStream({ autoClose: false, end: stats.size - 1 }) : [];
+        const body =
+            stats.size > 0 ? file.createReadStream({ autoClose: false, end: stats.size - 1 }) : [];
         await pipeline(body, response);
     } finally {
         await file.close();
@@ -157,13 +158,16 @@ export async function createSiteServer(root) {
                 return;
             }
             const status = error instanceof Refusal ? error.status : 500;
-            response.writeHead(status, { ...securityHeaders, ...error.headers, 'Content-Length': 0 }).end();
+            response
+                .writeHead(status, { ...securityHeaders, ...error.headers, 'Content-Length': 0 })
+                .end();
         });
     });
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-    const root = process.argv[2] ?? fileURLToPath(new URL('../../build/wasm/site', import.meta.url));
+    const root =
+        process.argv[2] ?? fileURLToPath(new URL('../../build/wasm/site', import.meta.url));
     const port = Number(process.argv[3] ?? 8000);
     (await createSiteServer(root)).listen(port, '127.0.0.1', () => {
         console.log(`Serving ${root} on http://127.0.0.1:${port}/`);

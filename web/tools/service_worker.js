@@ -24,7 +24,9 @@ self.addEventListener('install', event => {
 async function cacheFiles() {
     const cache = await caches.open(BUILD);
     try {
-        await Promise.all(Object.entries(FILES).map(([file, hash]) => cacheFile(cache, file, hash)));
+        await Promise.all(
+            Object.entries(FILES).map(([file, hash]) => cacheFile(cache, file, hash)),
+        );
     } catch (error) {
         await caches.delete(BUILD);
         throw error;
@@ -34,7 +36,9 @@ async function cacheFiles() {
 async function cacheFile(cache, file, hash) {
     // Asked of the server again, not taken from the browser's cache unchecked.
     const response = await fetch(file, { cache: 'no-cache' });
-    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer()));
+    const digest = new Uint8Array(
+        await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer()),
+    );
     const hex = Array.from(digest, byte => byte.toString(16).padStart(2, '0')).join('');
     if (!response.ok || hex !== hash) {
         throw new Error(`${file} is not of this build`);
@@ -77,7 +81,9 @@ async function respond(event, url) {
         request = 'index.html';
     }
     // The copies were stored decoded, whichever encoding the server sent.
-    const cached = await (await caches.open(await answeringFrom())).match(request, { ignoreVary: true });
+    const cached = await (
+        await caches.open(await answeringFrom())
+    ).match(request, { ignoreVary: true });
     return cached ?? fetch(event.request);
 }
 

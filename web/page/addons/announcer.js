@@ -27,10 +27,14 @@ export class Announcer {
         this.#terminal = terminal;
         this.#region.textContent = '';
         const heard = new AbortController();
-        terminal.textarea.addEventListener('blur', () => (this.#rowsSinceKey = 0), { signal: heard.signal });
+        terminal.textarea.addEventListener('blur', () => (this.#rowsSinceKey = 0), {
+            signal: heard.signal,
+        });
         this.#listening = [
             // Rows written while the widget's support is off are not said at all.
-            terminal.onLineFeed(() => (this.#rowsSinceKey += terminal.options.screenReaderMode ? 1 : Infinity)),
+            terminal.onLineFeed(
+                () => (this.#rowsSinceKey += terminal.options.screenReaderMode ? 1 : Infinity),
+            ),
             terminal.onKey(() => (this.#rowsSinceKey = 0)),
             { dispose: () => heard.abort() },
         ];

@@ -13,7 +13,10 @@ function segmentInPieces(text, found) {
     let carry = '';
     for (let start = 0; start < text.length; start += piece) {
         segmenter ??= new Intl.Segmenter();
-        const parts = Array.from(segmenter.segment(carry + text.slice(start, start + piece)), part => part.segment);
+        const parts = Array.from(
+            segmenter.segment(carry + text.slice(start, start + piece)),
+            part => part.segment,
+        );
         carry = parts.pop();
         found.push(...parts.map(cluster => ({ text: cluster, plain: false })));
     }
@@ -31,7 +34,8 @@ export function characters(text) {
     while (index < text.length) {
         plainRun.lastIndex = index;
         if (plainRun.test(text)) {
-            const end = plainRun.lastIndex < text.length ? plainRun.lastIndex - 1 : plainRun.lastIndex;
+            const end =
+                plainRun.lastIndex < text.length ? plainRun.lastIndex - 1 : plainRun.lastIndex;
             if (end > index) {
                 found.push({ text: text.slice(index, end), plain: true });
                 index = end;

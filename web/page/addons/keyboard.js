@@ -8,7 +8,10 @@ export class Keyboard {
         // The line takes no tabs. Ctrl-C interrupts when nothing is selected.
         terminal.attachCustomKeyEventHandler(event => {
             const copying =
-                event.ctrlKey && !event.altKey && event.key.toLowerCase() === 'c' && terminal.hasSelection();
+                event.ctrlKey &&
+                !event.altKey &&
+                event.key.toLowerCase() === 'c' &&
+                terminal.hasSelection();
             return event.key !== 'Tab' && !copying;
         });
     }

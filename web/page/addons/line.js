@@ -130,7 +130,10 @@ export function difference(before, after) {
     }
     let shared = 0;
     const most = Math.min(before.length, after.length) - start;
-    while (shared < most && before[before.length - 1 - shared] === after[after.length - 1 - shared]) {
+    while (
+        shared < most &&
+        before[before.length - 1 - shared] === after[after.length - 1 - shared]
+    ) {
         shared += 1;
     }
     return { start, end: before.length - shared, text: after.slice(start, after.length - shared) };

@@ -93,7 +93,10 @@ export class LineEcho {
         const columns = this.#terminal.cols;
         let { at, offset } = placeUpTo(characters, this.#start, columns, changed);
         if (whole || offset !== this.#shown.text.length) {
-            const cell = joinsBefore(this.#shown.characters) && at.row === this.#start.row && at.x === this.#start.x;
+            const cell =
+                joinsBefore(this.#shown.characters) &&
+                at.row === this.#start.row &&
+                at.x === this.#start.x;
             if (cell && this.#cellBefore !== null) {
                 // The line's first characters joined the one before it on the
                 // screen: that one is written again alone, then the line.

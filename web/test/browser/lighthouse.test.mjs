@@ -12,6 +12,10 @@ test('Lighthouse, mobile profile: Accessibility, Best Practices and SEO at 100',
     const categories = ['accessibility', 'best-practices', 'seo'];
     const lhr = await audit(server.url, categories);
     for (const category of categories) {
-        assert.equal(lhr.categories[category].score, 1, `${category}: ${shortfalls(lhr, category).join('; ')}`);
+        assert.equal(
+            lhr.categories[category].score,
+            1,
+            `${category}: ${shortfalls(lhr, category).join('; ')}`,
+        );
     }
 });

@@ -10,7 +10,19 @@ import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { createSiteServer } from '../../server/serve.mjs';
-import { BROWSERS, CLEAR, OPENING, ParrotPage, TITLE, TITLE_ROWS, echo, launch, serve, site, waitInPage } from '@squawkorama/browsers/browser.mjs';
+import {
+    BROWSERS,
+    CLEAR,
+    OPENING,
+    ParrotPage,
+    TITLE,
+    TITLE_ROWS,
+    echo,
+    launch,
+    serve,
+    site,
+    waitInPage,
+} from '@squawkorama/browsers/browser.mjs';
 
 const tools = fileURLToPath(new URL('../../tools', import.meta.url));
 
@@ -48,7 +60,10 @@ class Deployment {
         await appendFile(file('index.html'), '<meta name="build" content="next">\n');
         await appendFile(file('squawkorama.js'), 'globalThis.programBuild = "next";\n');
         const worker = await readFile(file('service_worker.js'), 'utf8');
-        const files = Array.from(worker.matchAll(/^ {4}'(.+)': '[0-9a-f]{64}',$/gmu), ([, name]) => name).join(',');
+        const files = Array.from(
+            worker.matchAll(/^ {4}'(.+)': '[0-9a-f]{64}',$/gmu),
+            ([, name]) => name,
+        ).join(',');
         await promisify(execFile)('cmake', [
             `-DSITE=${this.folder}`,
             `-DFILES=${files}`,
@@ -112,7 +127,11 @@ for (const browserName of BROWSERS) {
                 await parrot.page.setOfflineMode(true);
             }
             await parrot.page.reload();
-            assert.deepEqual(await builds(parrot), { page: 'first', program: 'first', controlled: true });
+            assert.deepEqual(await builds(parrot), {
+                page: 'first',
+                program: 'first',
+                controlled: true,
+            });
             await playRun(parrot);
 
             await deployment.changeBuild();
@@ -123,14 +142,22 @@ for (const browserName of BROWSERS) {
             // This load still runs the build it has, whole, while the browser
             // fetches the new one beside it.
             await parrot.page.reload();
-            assert.deepEqual(await builds(parrot), { page: 'first', program: 'first', controlled: true });
+            assert.deepEqual(await builds(parrot), {
+                page: 'first',
+                program: 'first',
+                controlled: true,
+            });
             await waitInPage(
                 parrot.page,
                 async () => (await navigator.serviceWorker.getRegistration())?.waiting !== null,
             );
 
             await parrot.page.reload();
-            assert.deepEqual(await builds(parrot), { page: 'next', program: 'next', controlled: true });
+            assert.deepEqual(await builds(parrot), {
+                page: 'next',
+                program: 'next',
+                controlled: true,
+            });
             await playRun(parrot);
             // The first build's files are gone from the browser.
             await waitInPage(parrot.page, async () => (await caches.keys()).length === 1);

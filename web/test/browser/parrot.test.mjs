@@ -30,7 +30,10 @@ import { LINE_EDITS } from './line_edits.mjs';
 // all it will before the next read.
 const SETTLE_MS = 500;
 
-const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+const axeSource = await readFile(
+    createRequire(import.meta.url).resolve('axe-core/axe.min.js'),
+    'utf8',
+);
 // The program's bytes for `text`, as a string of Latin-1 characters.
 const bytes = text => Buffer.from(text).toString('latin1');
 
@@ -81,20 +84,45 @@ function testIn(browserName) {
         await parrot.waitForScreen(OPENING_ROWS);
         const heldAt = await parrot.page.evaluate(() => performance.now());
         await sleep(SETTLE_MS);
-        assert.deepEqual((await parrot.screen()).rows, OPENING_ROWS, 'the picture went before the pause ended');
-        const ended = await parrot.page.evaluate(() => ({ timers: window.endPause(), at: performance.now() }));
-        assert.equal(ended.timers, 1, `the program asked for ${ended.timers} pauses of ${PAUSE_MS} ms`);
+        assert.deepEqual(
+            (await parrot.screen()).rows,
+            OPENING_ROWS,
+            'the picture went before the pause ended',
+        );
+        const ended = await parrot.page.evaluate(() => ({
+            timers: window.endPause(),
+            at: performance.now(),
+        }));
+        assert.equal(
+            ended.timers,
+            1,
+            `the program asked for ${ended.timers} pauses of ${PAUSE_MS} ms`,
+        );
         await parrot.waitForScreen(TITLE_ROWS);
         assert.deepEqual((await parrot.screen()).cursor, PROMPT_END);
         assert.equal(await parrot.output(), OPENING + CLEAR + TITLE);
 
         const writes = (await parrot.writes()).filter(write => write.byProgram);
         const clearing = writes.findIndex(write => write.text.startsWith(CLEAR));
-        assert.equal(writes.slice(0, clearing).map(write => write.text).join(''), OPENING);
-        assert.ok(writes[clearing - 1].time < heldAt, 'the picture was written after the pause began');
-        assert.ok(writes[clearing].time >= ended.at, 'the clear was written before the pause ended');
+        assert.equal(
+            writes
+                .slice(0, clearing)
+                .map(write => write.text)
+                .join(''),
+            OPENING,
+        );
+        assert.ok(
+            writes[clearing - 1].time < heldAt,
+            'the picture was written after the pause began',
+        );
+        assert.ok(
+            writes[clearing].time >= ended.at,
+            'the clear was written before the pause ended',
+        );
 
-        const pictureShown = (await parrot.screens()).filter(screen => screen.time < writes[clearing].time);
+        const pictureShown = (await parrot.screens()).filter(
+            screen => screen.time < writes[clearing].time,
+        );
         assert.deepEqual(pictureShown.at(-1).rows, OPENING_ROWS);
     });
 
@@ -104,15 +132,24 @@ function testIn(browserName) {
         await sleep(SETTLE_MS);
         const view = () =>
             parrot.page.evaluate(() => {
-                const widget = document.querySelector('#terminal > .terminal').getBoundingClientRect();
+                const widget = document
+                    .querySelector('#terminal > .terminal')
+                    .getBoundingClientRect();
                 return {
                     plainText: document.querySelector('#terminal > pre')?.textContent ?? null,
                     widgetInView: widget.right > 0 && widget.left < innerWidth,
                     drawn: document.querySelector('.xterm-rows').textContent.trim(),
-                    rowsForScreenReaders: document.querySelectorAll('.xterm-accessibility-tree > div').length,
+                    rowsForScreenReaders: document.querySelectorAll(
+                        '.xterm-accessibility-tree > div',
+                    ).length,
                 };
             });
-        assert.deepEqual(await view(), { plainText: OPENING, widgetInView: false, drawn: '', rowsForScreenReaders: 0 });
+        assert.deepEqual(await view(), {
+            plainText: OPENING,
+            widgetInView: false,
+            drawn: '',
+            rowsForScreenReaders: 0,
+        });
 
         await parrot.page.evaluate(() => window.endPause());
         await parrot.waitForScreen(TITLE_ROWS);
@@ -120,7 +157,10 @@ function testIn(browserName) {
         const asking = await view();
         assert.equal(asking.plainText, null);
         assert.ok(asking.widgetInView, 'the widget is out of view at the prompt');
-        assert.ok(asking.drawn.includes(TITLE_ROWS.at(-1).trim()), `the widget drew ${JSON.stringify(asking.drawn)}`);
+        assert.ok(
+            asking.drawn.includes(TITLE_ROWS.at(-1).trim()),
+            `the widget drew ${JSON.stringify(asking.drawn)}`,
+        );
         assert.equal(asking.rowsForScreenReaders, 24);
     });
 
@@ -139,8 +179,14 @@ function testIn(browserName) {
 
         await parrot.press('Enter');
         await parrot.waitForEnd();
-        assert.equal(await parrot.page.$eval('#message', message => message.textContent), 'The parrot has flown off.');
-        assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo('POLLY WANTS A CRACKER'));
+        assert.equal(
+            await parrot.page.$eval('#message', message => message.textContent),
+            'The parrot has flown off.',
+        );
+        assert.equal(
+            await parrot.output(),
+            OPENING + CLEAR + TITLE + echo('POLLY WANTS A CRACKER'),
+        );
 
         await parrot.page.click('#again');
         await parrot.waitForScreen(OPENING_ROWS);
@@ -194,17 +240,23 @@ function testIn(browserName) {
             await parrot.press('Backspace');
             await parrot.type('D');
             const typedDuringPause = await parrot.page.evaluate(
-                clear => !window.writes.some(write => write.byProgram && write.text.startsWith(clear)),
+                clear =>
+                    !window.writes.some(write => write.byProgram && write.text.startsWith(clear)),
                 CLEAR,
             );
             assert.ok(typedDuringPause, 'the pause was over before the keys were typed');
             await parrot.page.evaluate(() => window.endPause());
             await parrot.waitForScreen(prompted('EARLY BIRD'));
             // Nothing typed shows before the title screen.
-            const cleared = (await parrot.writes()).find(write => write.text.startsWith(CLEAR)).time;
+            const cleared = (await parrot.writes()).find(write =>
+                write.text.startsWith(CLEAR),
+            ).time;
             const picture = (await parrot.screens()).filter(screen => screen.time < cleared);
             assert.ok(picture.every(screen => !screen.rows.join('\n').includes('EARLY')));
-            assert.deepEqual((await parrot.screen()).cursor, { x: PROMPT_END.x + 10, y: PROMPT_END.y });
+            assert.deepEqual((await parrot.screen()).cursor, {
+                x: PROMPT_END.x + 10,
+                y: PROMPT_END.y,
+            });
             await parrot.type('S');
             await parrot.press('Enter');
             await parrot.waitForScreen(answered('EARLY BIRDS', 'EARLY BIRDS'));
@@ -244,10 +296,15 @@ function testIn(browserName) {
                 const parrot = await openParrot(t);
                 await parrot.waitForScreen(TITLE_ROWS);
                 for (const key of keys) {
-                    await (/^(Backspace|Control\+.)$/.test(key) ? parrot.press(key) : parrot.type(key));
+                    await (/^(Backspace|Control\+.)$/.test(key)
+                        ? parrot.press(key)
+                        : parrot.type(key));
                 }
                 await parrot.waitForScreen(prompted(said));
-                assert.deepEqual((await parrot.screen()).cursor, { x: PROMPT_END.x + columns, y: PROMPT_END.y });
+                assert.deepEqual((await parrot.screen()).cursor, {
+                    x: PROMPT_END.x + columns,
+                    y: PROMPT_END.y,
+                });
                 await parrot.press('Enter');
                 await parrot.waitForScreen(answered(said, said));
                 assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + bytes(echo(said)));
@@ -275,14 +332,20 @@ function testIn(browserName) {
     describe('Ctrl-C', () => {
         for (const when of ['during the pause', 'at the prompt']) {
             test(`${when}: ^C is shown, the run ends at once and offers to run again`, async t => {
-                const parrot = await openParrot(t, when === 'during the pause' ? holdPause : undefined);
+                const parrot = await openParrot(
+                    t,
+                    when === 'during the pause' ? holdPause : undefined,
+                );
                 await parrot.waitForScreen(when === 'at the prompt' ? TITLE_ROWS : OPENING_ROWS);
                 await parrot.type('HELLO');
                 await parrot.press('Control+C');
                 await parrot.waitForEnd();
                 await parrot.page.evaluate(() => window.endPause?.());
                 // On the widget, in view, the plain text gone.
-                await waitInPage(parrot.page, () => document.querySelector('#terminal > pre') === null);
+                await waitInPage(
+                    parrot.page,
+                    () => document.querySelector('#terminal > pre') === null,
+                );
                 const interrupted = (await parrot.screen()).rows;
                 assert.match(interrupted.at(-1), /\^C$/);
                 assert.equal(
@@ -308,7 +371,9 @@ function testIn(browserName) {
             await parrot.type('X');
             await parrot.page.evaluate(() => {
                 window.copied = [];
-                document.addEventListener('copy', event => window.copied.push(event.clipboardData.getData('text/plain')));
+                document.addEventListener('copy', event =>
+                    window.copied.push(event.clipboardData.getData('text/plain')),
+                );
                 window.terminal.selectAll();
             });
             await parrot.press('Control+C');
@@ -340,7 +405,10 @@ function testIn(browserName) {
             assert.deepEqual(await parrot.page.evaluate(() => window.tabsKept), [false, false]);
             await sleep(SETTLE_MS);
             assert.deepEqual((await parrot.screen()).rows, prompted('AB'));
-            assert.match(await parrot.page.$eval('#keys', keys => keys.textContent), /Tab leaves the terminal/);
+            assert.match(
+                await parrot.page.$eval('#keys', keys => keys.textContent),
+                /Tab leaves the terminal/,
+            );
         });
 
         test('at the end Run again has the focus, Tab from the terminal reaches it, and a new run takes the focus back', async t => {
@@ -356,7 +424,12 @@ function testIn(browserName) {
             assert.equal(await parrot.page.evaluate(() => document.activeElement.id), 'again');
             await parrot.press('Enter');
             await parrot.waitForScreen(TITLE_ROWS);
-            assert.equal(await parrot.page.evaluate(() => document.activeElement === window.terminal.textarea), true);
+            assert.equal(
+                await parrot.page.evaluate(
+                    () => document.activeElement === window.terminal.textarea,
+                ),
+                true,
+            );
         });
     });
 
@@ -366,7 +439,10 @@ function testIn(browserName) {
             await parrot.page.evaluate(axeSource);
             const { violations } = await parrot.page.evaluate(() => window.axe.run());
             assert.deepEqual(
-                violations.map(violation => `${violation.id}: ${violation.nodes.map(node => node.target).join(', ')}`),
+                violations.map(
+                    violation =>
+                        `${violation.id}: ${violation.nodes.map(node => node.target).join(', ')}`,
+                ),
                 [],
                 `at ${point}`,
             );
@@ -392,13 +468,18 @@ function testIn(browserName) {
                     const said = new Map();
                     new MutationObserver(records => {
                         for (const { target } of records) {
-                            const element = target.nodeType === Node.ELEMENT_NODE ? target : target.parentElement;
+                            const element =
+                                target.nodeType === Node.ELEMENT_NODE
+                                    ? target
+                                    : target.parentElement;
                             const region = element?.closest('[aria-live]');
                             const text = region?.textContent ?? '';
                             const old = said.get(region) ?? '';
                             if (region && text !== old) {
                                 said.set(region, text);
-                                window.heard.push(text.startsWith(old) ? text.slice(old.length) : text);
+                                window.heard.push(
+                                    text.startsWith(old) ? text.slice(old.length) : text,
+                                );
                             }
                         }
                     }).observe(document, { subtree: true, childList: true, characterData: true });
@@ -425,10 +506,16 @@ function testIn(browserName) {
             await parrot.waitForScreen(TITLE_ROWS);
             const prompt = TITLE_ROWS.at(-1).trim();
             const asking = await exposed(names => names.some(name => name.includes(prompt)));
-            assert.ok(asking.some(name => name.includes(prompt)), `the prompt "${prompt}" is exposed`);
+            assert.ok(
+                asking.some(name => name.includes(prompt)),
+                `the prompt "${prompt}" is exposed`,
+            );
             // And said when asked: the live region that says it holds it.
             assert.match(
-                await parrot.page.$eval('#asking', live => `${live.getAttribute('aria-live')}: ${live.textContent}`),
+                await parrot.page.$eval(
+                    '#asking',
+                    live => `${live.getAttribute('aria-live')}: ${live.textContent}`,
+                ),
                 /^polite: .*WHAT DO YOU WANT TO LEARN THE PARROT TO SAY:$/,
             );
 
@@ -439,8 +526,16 @@ function testIn(browserName) {
             assert.ok(said(await exposed(said)), 'the three lines are exposed');
             await sleep(SETTLE_MS);
             const heard = (await parrot.page.evaluate(() => window.heard)).join('\n');
-            assert.equal(heard.split(saying).length - 1, 3, `the three lines said as often: ${JSON.stringify(heard)}`);
-            assert.equal(heard.split(prompt).length - 1, 1, `the prompt said as often: ${JSON.stringify(heard)}`);
+            assert.equal(
+                heard.split(saying).length - 1,
+                3,
+                `the three lines said as often: ${JSON.stringify(heard)}`,
+            );
+            assert.equal(
+                heard.split(prompt).length - 1,
+                1,
+                `the prompt said as often: ${JSON.stringify(heard)}`,
+            );
 
             await parrot.press('Enter');
             await parrot.waitForEnd();
@@ -486,23 +581,42 @@ function testIn(browserName) {
                 await page.evaluate(() => {
                     const clipboardData = new DataTransfer();
                     clipboardData.setData('text/plain', ' TOO');
-                    document.body.dispatchEvent(new ClipboardEvent('paste', { clipboardData, bubbles: true }));
+                    document.body.dispatchEvent(
+                        new ClipboardEvent('paste', { clipboardData, bubbles: true }),
+                    );
                 });
                 await sleep(PAUSE_MS + 300); // the clear and the title are written meanwhile
-                assert.ok(await page.evaluate(() => window.terminal === undefined), 'the widget was not held back');
+                assert.ok(
+                    await page.evaluate(() => window.terminal === undefined),
+                    'the widget was not held back',
+                );
                 release();
 
                 const parrot = await opened;
                 await parrot.waitForScreen(prompted('EARLY BIRD TOO'));
-                assert.deepEqual((await parrot.screen()).cursor, { x: PROMPT_END.x + 14, y: PROMPT_END.y });
-                assert.equal(await parrot.output(), OPENING + CLEAR + TITLE, 'the output was not written once, whole');
+                assert.deepEqual((await parrot.screen()).cursor, {
+                    x: PROMPT_END.x + 14,
+                    y: PROMPT_END.y,
+                });
+                assert.equal(
+                    await parrot.output(),
+                    OPENING + CLEAR + TITLE,
+                    'the output was not written once, whole',
+                );
                 // Plain text cannot clear the screen: it kept the picture until the widget came.
                 for (const { text } of await parrot.earlyViews()) {
-                    assert.ok(OPENING.startsWith(text), `the plain text showed ${JSON.stringify(text)}`);
+                    assert.ok(
+                        OPENING.startsWith(text),
+                        `the plain text showed ${JSON.stringify(text)}`,
+                    );
                 }
                 // The plain text goes in the frame after the widget's first write is parsed.
                 await page.evaluate(() => new Promise(resolve => requestAnimationFrame(resolve)));
-                assert.equal(await page.$('#terminal > pre'), null, 'the plain text is still there');
+                assert.equal(
+                    await page.$('#terminal > pre'),
+                    null,
+                    'the plain text is still there',
+                );
 
                 await parrot.press('Enter');
                 await parrot.waitForScreen(answered('EARLY BIRD TOO', 'EARLY BIRD TOO'));
@@ -513,7 +627,11 @@ function testIn(browserName) {
                     const session = await page.createCDPSession();
                     await session.send('Emulation.setCPUThrottlingRate', { rate: 6 });
                 });
-                await waitInPage(parrot.page, text => window.earlyViews.at(-1)?.text === text, OPENING);
+                await waitInPage(
+                    parrot.page,
+                    text => window.earlyViews.at(-1)?.text === text,
+                    OPENING,
+                );
                 const typed = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
                 await parrot.page.keyboard.type(typed, { delay: 30 });
                 await parrot.waitForScreen(prompted(typed));
@@ -521,7 +639,13 @@ function testIn(browserName) {
         });
 
         describe('on a phone', () => {
-            const phone = (width, height = 800) => ({ width, height, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+            const phone = (width, height = 800) => ({
+                width,
+                height,
+                isMobile: true,
+                hasTouch: true,
+                deviceScaleFactor: 3,
+            });
             // The terminal's size and place on the page, and whether the widget wrapped any line.
             const layout = parrot =>
                 parrot.page.evaluate(() => {
@@ -538,7 +662,11 @@ function testIn(browserName) {
                         clientWidth: document.documentElement.clientWidth,
                         right: screen.right,
                         // The room in the terminal's box beside its columns.
-                        room: box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - screen.width,
+                        room:
+                            box.clientWidth -
+                            parseFloat(style.paddingLeft) -
+                            parseFloat(style.paddingRight) -
+                            screen.width,
                         columns: window.terminal.cols,
                         fontSize: window.terminal.options.fontSize,
                         wrapped,
@@ -587,25 +715,44 @@ function testIn(browserName) {
                     const parrot = await openParrot(t, page => page.setViewport(phone(width)));
                     await parrot.waitForScreen(OPENING_ROWS);
                     const shown = await layout(parrot);
-                    assert.ok(shown.scrollWidth <= shown.clientWidth, `the page scrolls sideways: ${shown.scrollWidth} > ${shown.clientWidth}`);
-                    assert.ok(shown.right <= shown.clientWidth, `the terminal ends at ${shown.right} of ${shown.clientWidth}`);
+                    assert.ok(
+                        shown.scrollWidth <= shown.clientWidth,
+                        `the page scrolls sideways: ${shown.scrollWidth} > ${shown.clientWidth}`,
+                    );
+                    assert.ok(
+                        shown.right <= shown.clientWidth,
+                        `the terminal ends at ${shown.right} of ${shown.clientWidth}`,
+                    );
                     assert.equal(shown.wrapped, false, 'the picture wrapped');
                     assert.ok(shown.columns >= 50, `${shown.columns} columns`);
                     if (fontSize === 'at least 12 px') {
                         assert.ok(shown.fontSize >= 12, `a font of ${shown.fontSize} px`);
                     } else {
                         assert.equal(shown.columns, 50);
-                        assert.ok(shown.room < FONT_STEP_ROOM, `${shown.room} px to spare at ${shown.fontSize} px`);
+                        assert.ok(
+                            shown.room < FONT_STEP_ROOM,
+                            `${shown.room} px to spare at ${shown.fontSize} px`,
+                        );
                     }
 
                     await parrot.waitForScreen(TITLE_ROWS);
                     await parrot.page.evaluate(() => document.activeElement.blur());
                     const box = await (await parrot.page.$('.xterm-screen')).boundingBox();
-                    await parrot.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+                    await parrot.page.touchscreen.tap(
+                        box.x + box.width / 2,
+                        box.y + box.height / 2,
+                    );
                     await parrot.type(PHRASE);
                     await waitForLines(parrot, prompted(PHRASE));
-                    assert.equal((await layout(parrot)).wrapped, true, 'the phrase fitted on the prompt\'s row');
-                    assert.deepEqual((await parrot.screen()).cursor, cursorAfter(PHRASE, shown.columns));
+                    assert.equal(
+                        (await layout(parrot)).wrapped,
+                        true,
+                        "the phrase fitted on the prompt's row",
+                    );
+                    assert.deepEqual(
+                        (await parrot.screen()).cursor,
+                        cursorAfter(PHRASE, shown.columns),
+                    );
 
                     for (let count = 0; count < PHRASE.length; count++) {
                         await parrot.press('Backspace');
@@ -617,7 +764,10 @@ function testIn(browserName) {
                     await parrot.press('Control+W');
                     await parrot.type('SILVER');
                     await waitForLines(parrot, prompted(PHRASE));
-                    assert.deepEqual((await parrot.screen()).cursor, cursorAfter(PHRASE, shown.columns));
+                    assert.deepEqual(
+                        (await parrot.screen()).cursor,
+                        cursorAfter(PHRASE, shown.columns),
+                    );
                     await parrot.press('Enter');
                     await waitForLines(parrot, answered(PHRASE, PHRASE));
                     assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo(PHRASE));

@@ -7,10 +7,29 @@
 // around a word being composed.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { LEAD, OPENING, CLEAR, SQUAWK, TITLE, TITLE_ROWS, ParrotPage, echo, launch, serve, waitInPage } from '@squawkorama/browsers/browser.mjs';
+import {
+    LEAD,
+    OPENING,
+    CLEAR,
+    SQUAWK,
+    TITLE,
+    TITLE_ROWS,
+    ParrotPage,
+    echo,
+    launch,
+    serve,
+    waitInPage,
+} from '@squawkorama/browsers/browser.mjs';
 
 const prompted = typed => [...TITLE_ROWS.slice(0, -1), TITLE_ROWS.at(-1) + typed];
-const answered = said => [...prompted(said), '', '', LEAD + said, LEAD + said, LEAD + said + SQUAWK];
+const answered = said => [
+    ...prompted(said),
+    '',
+    '',
+    LEAD + said,
+    LEAD + said,
+    LEAD + said + SQUAWK,
+];
 const bytes = text => Buffer.from(text).toString('latin1');
 
 // One change of an Android keyboard to the field, on the text before the
@@ -25,14 +44,27 @@ function playOnField(change) {
     const following = field.value.slice(caret - back + length);
     const fire = event => field.dispatchEvent(event);
     const key = type => {
-        const event = new KeyboardEvent(type, { key: 'Unidentified', bubbles: true, cancelable: true, composed: true });
+        const event = new KeyboardEvent(type, {
+            key: 'Unidentified',
+            bubbles: true,
+            cancelable: true,
+            composed: true,
+        });
         Object.defineProperty(event, 'keyCode', { value: 229 });
         Object.defineProperty(event, 'which', { value: 229 });
         return event;
     };
-    const composition = (type, data) => new CompositionEvent(type, { data, bubbles: true, composed: true });
+    const composition = (type, data) =>
+        new CompositionEvent(type, { data, bubbles: true, composed: true });
     const input = (type, data) =>
-        new InputEvent(type, { inputType, data, isComposing: composing !== undefined && composing !== 'end', bubbles: true, cancelable: type === 'beforeinput', composed: true });
+        new InputEvent(type, {
+            inputType,
+            data,
+            isComposing: composing !== undefined && composing !== 'end',
+            bubbles: true,
+            cancelable: type === 'beforeinput',
+            composed: true,
+        });
     fire(key('keydown'));
     if (composing === 'start') {
         fire(composition('compositionstart', ''));
@@ -54,39 +86,123 @@ function playOnField(change) {
 
 // Chrome for Android's changes, by what the keyboard does.
 const letter = text => ({ inputType: 'insertText', text });
-const composeStart = text => ({ inputType: 'insertCompositionText', composing: 'start', text, back: 0 });
-const compose = (text, back) => ({ inputType: 'insertCompositionText', composing: 'update', text, back });
+const composeStart = text => ({
+    inputType: 'insertCompositionText',
+    composing: 'start',
+    text,
+    back: 0,
+});
+const compose = (text, back) => ({
+    inputType: 'insertCompositionText',
+    composing: 'update',
+    text,
+    back,
+});
 const commit = text => ({ composing: 'end', text });
 const backspace = { inputType: 'deleteContentBackward', back: 1 };
 // A word composed letter by letter, left composing.
-const composed = word => [...word].map((_, index) => (index === 0 ? composeStart(word[0]) : compose(word.slice(0, index + 1), index)));
+const composed = word =>
+    [...word].map((_, index) =>
+        index === 0 ? composeStart(word[0]) : compose(word.slice(0, index + 1), index),
+    );
 
 const androidCases = [
     { name: 'letters one at a time', changes: [...'parrot'].map(letter), line: 'parrot' },
-    { name: 'a word composed, then committed', changes: [...composed('polly'), commit('polly'), letter(' '), ...composed('talks'), commit('talks')], line: 'polly talks' },
-    { name: 'a correction before the commit', changes: [...composed('teh'), compose('the', 3), commit('the'), letter(' '), ...composed('end'), commit('end')], line: 'the end' },
+    {
+        name: 'a word composed, then committed',
+        changes: [
+            ...composed('polly'),
+            commit('polly'),
+            letter(' '),
+            ...composed('talks'),
+            commit('talks'),
+        ],
+        line: 'polly talks',
+    },
+    {
+        name: 'a correction before the commit',
+        changes: [
+            ...composed('teh'),
+            compose('the', 3),
+            commit('the'),
+            letter(' '),
+            ...composed('end'),
+            commit('end'),
+        ],
+        line: 'the end',
+    },
     {
         name: 'a committed word recomposed in place, then the next word',
-        changes: [...composed('helo'), commit('helo'), letter(' '), { ...composeStart('hello'), back: 5, length: 4 }, commit('hello'), ...composed('world'), commit('world')],
+        changes: [
+            ...composed('helo'),
+            commit('helo'),
+            letter(' '),
+            { ...composeStart('hello'), back: 5, length: 4 },
+            commit('hello'),
+            ...composed('world'),
+            commit('world'),
+        ],
         line: 'hello world',
     },
     {
         name: 'Backspace right after an autocorrection takes the typed word back',
-        changes: [...composed('helo'), compose('hello', 4), commit('hello'), letter(' '), backspace, { ...composeStart('helo'), back: 5 }, commit('helo')],
+        changes: [
+            ...composed('helo'),
+            compose('hello', 4),
+            commit('hello'),
+            letter(' '),
+            backspace,
+            { ...composeStart('helo'), back: 5 },
+            commit('helo'),
+        ],
         line: 'helo',
     },
-    { name: 'a suggestion tapped', changes: [...composed('parr'), compose('parrot', 4), commit('parrot'), letter(' '), ...composed('ok'), commit('ok')], line: 'parrot ok' },
+    {
+        name: 'a suggestion tapped',
+        changes: [
+            ...composed('parr'),
+            compose('parrot', 4),
+            commit('parrot'),
+            letter(' '),
+            ...composed('ok'),
+            commit('ok'),
+        ],
+        line: 'parrot ok',
+    },
     {
         name: 'two spaces become a full stop and a space',
-        changes: [...composed('hi'), commit('hi'), letter(' '), { inputType: 'insertText', text: '. ', back: 1 }, ...composed('there'), commit('there')],
+        changes: [
+            ...composed('hi'),
+            commit('hi'),
+            letter(' '),
+            { inputType: 'insertText', text: '. ', back: 1 },
+            ...composed('there'),
+            commit('there'),
+        ],
         line: 'hi. there',
     },
     {
         name: 'Backspace into a committed word, which the keyboard recomposes',
-        changes: [...composed('hello'), commit('hello'), letter(' '), ...composed('world'), commit('world'), letter(' '), backspace, { ...composeStart('world'), back: 5 }, backspace, { ...compose('worl', 4), composing: 'update' }, commit('worl')],
+        changes: [
+            ...composed('hello'),
+            commit('hello'),
+            letter(' '),
+            ...composed('world'),
+            commit('world'),
+            letter(' '),
+            backspace,
+            { ...composeStart('world'), back: 5 },
+            backspace,
+            { ...compose('worl', 4), composing: 'update' },
+            commit('worl'),
+        ],
         line: 'hello worl',
     },
-    { name: 'a word still composed at Enter is taken as shown', changes: [...composed('polly')], line: 'polly' },
+    {
+        name: 'a word still composed at Enter is taken as shown',
+        changes: [...composed('polly')],
+        line: 'polly',
+    },
 ];
 
 // Chromium's input methods through CDP: each step a composition (text,
@@ -94,17 +210,40 @@ const androidCases = [
 const imeCases = [
     {
         name: 'Japanese kana turned into kanji',
-        steps: [{ compose: 'に' }, { compose: 'にほ' }, { compose: 'にほん' }, { compose: 'にほんご' }, { compose: '日本語' }, { commit: '日本語' }],
+        steps: [
+            { compose: 'に' },
+            { compose: 'にほ' },
+            { compose: 'にほん' },
+            { compose: 'にほんご' },
+            { compose: '日本語' },
+            { commit: '日本語' },
+        ],
         line: '日本語',
     },
     {
         name: 'Korean syllables that change as letters are added',
-        steps: [{ compose: 'ㅎ' }, { compose: '하' }, { compose: '한' }, { commit: '하' }, { compose: '나' }, { commit: '나' }, { compose: 'ㄱ' }, { compose: '가' }, { commit: '가' }],
+        steps: [
+            { compose: 'ㅎ' },
+            { compose: '하' },
+            { compose: '한' },
+            { commit: '하' },
+            { compose: '나' },
+            { commit: '나' },
+            { compose: 'ㄱ' },
+            { compose: '가' },
+            { commit: '가' },
+        ],
         line: '하나가',
     },
     {
         name: 'a composition cancelled leaves the line as it was',
-        steps: [{ commit: 'ab' }, { compose: 'か' }, { compose: 'かん' }, { compose: '' }, { commit: 'c' }],
+        steps: [
+            { commit: 'ab' },
+            { compose: 'か' },
+            { compose: 'かん' },
+            { compose: '' },
+            { commit: 'c' },
+        ],
         line: 'abc',
     },
 ];
@@ -161,7 +300,11 @@ describe('soft keyboards and input methods, in Chromium', () => {
                     await session.send('Input.insertText', { text: step.commit });
                 } else {
                     const { length } = step.compose;
-                    await session.send('Input.imeSetComposition', { text: step.compose, selectionStart: length, selectionEnd: length });
+                    await session.send('Input.imeSetComposition', {
+                        text: step.compose,
+                        selectionStart: length,
+                        selectionEnd: length,
+                    });
                 }
                 await parrot.page.evaluate(() => new Promise(resolve => setTimeout(resolve, 10)));
             }

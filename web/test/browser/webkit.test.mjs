@@ -18,7 +18,12 @@ function readScreen() {
     const buffer = terminal.buffer.active;
     const rows = [];
     for (let y = 0; y < terminal.rows; y++) {
-        rows.push(buffer.getLine(buffer.viewportY + y).translateToString(true).trimEnd());
+        rows.push(
+            buffer
+                .getLine(buffer.viewportY + y)
+                .translateToString(true)
+                .trimEnd(),
+        );
     }
     while (rows.length > 0 && rows.at(-1) === '') {
         rows.pop();
@@ -28,7 +33,14 @@ function readScreen() {
 
 const trimmed = rows => rows.map(row => row.trimEnd());
 const prompted = typed => trimmed([...TITLE_ROWS.slice(0, -1), TITLE_ROWS.at(-1) + typed]);
-const answered = said => [...prompted(said), '', '', LEAD + said, LEAD + said, LEAD + said + SQUAWK];
+const answered = said => [
+    ...prompted(said),
+    '',
+    '',
+    LEAD + said,
+    LEAD + said,
+    LEAD + said + SQUAWK,
+];
 const PROMPT_END = { x: TITLE_ROWS.at(-1).length, y: TITLE_ROWS.length - 1 };
 const SETTLE_MS = 500;
 
@@ -87,7 +99,10 @@ describe('WebKitGTK', () => {
         while (!(await hasEnded(page))) {
             await sleep(20);
         }
-        assert.equal(await page.evaluate(() => document.getElementById('message').textContent), 'The parrot has flown off.');
+        assert.equal(
+            await page.evaluate(() => document.getElementById('message').textContent),
+            'The parrot has flown off.',
+        );
         await page.click('#again');
         await waitForScreen(page, trimmed(TITLE_ROWS));
     });
@@ -97,7 +112,9 @@ describe('WebKitGTK', () => {
             test(name, async t => {
                 const page = await openParrot(t);
                 for (const key of keys) {
-                    await (/^(Backspace|Control\+.)$/u.test(key) ? page.press(key) : page.type(key));
+                    await (/^(Backspace|Control\+.)$/u.test(key)
+                        ? page.press(key)
+                        : page.type(key));
                 }
                 const typed = await waitForScreen(page, prompted(said));
                 assert.deepEqual(typed.cursor, { x: PROMPT_END.x + columns, y: PROMPT_END.y });
@@ -115,6 +132,9 @@ describe('WebKitGTK', () => {
         while (!(await hasEnded(page))) {
             await sleep(20);
         }
-        assert.equal(await page.evaluate(() => document.getElementById('message').textContent), 'The parrot was interrupted.');
+        assert.equal(
+            await page.evaluate(() => document.getElementById('message').textContent),
+            'The parrot was interrupted.',
+        );
     });
 });

@@ -58,7 +58,10 @@ if (strict) {
             assert.equal(headers[name.toLowerCase()], value, `${path}: ${name}`);
         }
     }
-    assert.equal((await headersOf('squawkorama.wasm', { 'Accept-Encoding': 'gzip' }))['content-encoding'], 'gzip');
+    assert.equal(
+        (await headersOf('squawkorama.wasm', { 'Accept-Encoding': 'gzip' }))['content-encoding'],
+        'gzip',
+    );
 }
 
 const chromium = await launch('chromium');

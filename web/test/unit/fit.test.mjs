@@ -31,7 +31,13 @@ test('at every width the terminal fits, is legible or as large as 50 columns all
         assert.ok(fits(columns, fontSize), `${at} do not fit`);
         assert.ok(columns >= LEAST_COLUMNS && columns <= MOST_COLUMNS, at);
         assert.ok(fontSize <= FULL_FONT_SIZE, at);
-        assert.ok(fontSize === FULL_FONT_SIZE || !fits(LEAST_COLUMNS, fontSize + 0.1), `${at}: a larger font fits`);
-        assert.ok(columns === MOST_COLUMNS || !fits(columns + 1, fontSize), `${at}: more columns fit`);
+        assert.ok(
+            fontSize === FULL_FONT_SIZE || !fits(LEAST_COLUMNS, fontSize + 0.1),
+            `${at}: a larger font fits`,
+        );
+        assert.ok(
+            columns === MOST_COLUMNS || !fits(columns + 1, fontSize),
+            `${at}: more columns fit`,
+        );
     }
 });

@@ -9,21 +9,102 @@ const seen = line => line.characters.flatMap(({ text, plain }) => (plain ? [...t
 
 // Each edit is [method, ...arguments].
 const editCases = [
-    { name: 'appended runs of plain text stay one run', edits: [['append', 'POLLY'], ['append', ' WANTS']], characters: [...'POLLY WANTS'] },
-    { name: 'a mark appended joins the letter before it', edits: [['append', 'cafe'], ['append', '\u0301']], characters: [...'caf', 'e\u0301'] },
-    { name: 'the second half of a flag joins the first', edits: [['append', '🇯'], ['append', '🇵']], characters: ['🇯🇵'] },
-    { name: 'erasing the last character of a plain run', edits: [['append', 'ABC'], ['eraseLast']], characters: [...'AB'] },
-    { name: 'erasing a letter with its mark takes both', edits: [['append', 'ae\u0301'], ['eraseLast']], characters: ['a'] },
-    { name: 'erasing an emoji with its skin tone takes both', edits: [['append', 'x👍🏽'], ['eraseLast']], characters: ['x'] },
-    { name: 'erasing on an empty line does nothing', edits: [['eraseLast'], ['eraseWord']], characters: [] },
-    { name: 'a word erased with the blanks after it', edits: [['append', 'PIECES OF EIGHT  '], ['eraseWord']], characters: [...'PIECES OF '] },
-    { name: 'a word of wide characters erased', edits: [['append', 'A 鸚鵡'], ['eraseWord']], characters: [...'A '] },
-    { name: 'a line of blanks erased as one word', edits: [['append', '   '], ['eraseWord']], characters: [] },
-    { name: 'cleared', edits: [['append', 'A 鸚鵡'], ['clear'], ['append', 'B']], characters: ['B'] },
-    { name: 'a word replaced in the middle', edits: [['append', 'helo world'], ['replace', 0, 4, 'hello']], characters: [...'hello world'] },
-    { name: 'a replacement that makes a mark join a new letter', edits: [['append', 'ab\u0301'], ['replace', 1, 2, 'e']], characters: ['a', 'e\u0301'] },
-    { name: 'a replacement of wide characters inside plain text', edits: [['append', 'ab日本c'], ['replace', 2, 4, 'x']], characters: [...'abxc'] },
-    { name: 'a replacement of the whole line', edits: [['append', 'にほん'], ['replace', 0, 3, '日本']], characters: ['日', '本'] },
+    {
+        name: 'appended runs of plain text stay one run',
+        edits: [
+            ['append', 'POLLY'],
+            ['append', ' WANTS'],
+        ],
+        characters: [...'POLLY WANTS'],
+    },
+    {
+        name: 'a mark appended joins the letter before it',
+        edits: [
+            ['append', 'cafe'],
+            ['append', '\u0301'],
+        ],
+        characters: [...'caf', 'e\u0301'],
+    },
+    {
+        name: 'the second half of a flag joins the first',
+        edits: [
+            ['append', '🇯'],
+            ['append', '🇵'],
+        ],
+        characters: ['🇯🇵'],
+    },
+    {
+        name: 'erasing the last character of a plain run',
+        edits: [['append', 'ABC'], ['eraseLast']],
+        characters: [...'AB'],
+    },
+    {
+        name: 'erasing a letter with its mark takes both',
+        edits: [['append', 'ae\u0301'], ['eraseLast']],
+        characters: ['a'],
+    },
+    {
+        name: 'erasing an emoji with its skin tone takes both',
+        edits: [['append', 'x👍🏽'], ['eraseLast']],
+        characters: ['x'],
+    },
+    {
+        name: 'erasing on an empty line does nothing',
+        edits: [['eraseLast'], ['eraseWord']],
+        characters: [],
+    },
+    {
+        name: 'a word erased with the blanks after it',
+        edits: [['append', 'PIECES OF EIGHT  '], ['eraseWord']],
+        characters: [...'PIECES OF '],
+    },
+    {
+        name: 'a word of wide characters erased',
+        edits: [['append', 'A 鸚鵡'], ['eraseWord']],
+        characters: [...'A '],
+    },
+    {
+        name: 'a line of blanks erased as one word',
+        edits: [['append', '   '], ['eraseWord']],
+        characters: [],
+    },
+    {
+        name: 'cleared',
+        edits: [['append', 'A 鸚鵡'], ['clear'], ['append', 'B']],
+        characters: ['B'],
+    },
+    {
+        name: 'a word replaced in the middle',
+        edits: [
+            ['append', 'helo world'],
+            ['replace', 0, 4, 'hello'],
+        ],
+        characters: [...'hello world'],
+    },
+    {
+        name: 'a replacement that makes a mark join a new letter',
+        edits: [
+            ['append', 'ab\u0301'],
+            ['replace', 1, 2, 'e'],
+        ],
+        characters: ['a', 'e\u0301'],
+    },
+    {
+        name: 'a replacement of wide characters inside plain text',
+        edits: [
+            ['append', 'ab日本c'],
+            ['replace', 2, 4, 'x'],
+        ],
+        characters: [...'abxc'],
+    },
+    {
+        name: 'a replacement of the whole line',
+        edits: [
+            ['append', 'にほん'],
+            ['replace', 0, 3, '日本'],
+        ],
+        characters: ['日', '本'],
+    },
 ];
 
 describe('edits to the line', () => {
@@ -41,18 +122,56 @@ describe('edits to the line', () => {
 
 describe('the one replacement between two texts', () => {
     const cases = [
-        { name: 'text added at the end', before: 'helo', after: 'helo ', change: { start: 4, end: 4, text: ' ' } },
-        { name: 'a word corrected before the rest', before: 'helo ', after: 'hello ', change: { start: 3, end: 3, text: 'l' } },
-        { name: 'two spaces become a full stop and a space', before: 'hi  ', after: 'hi. ', change: { start: 2, end: 3, text: '.' } },
-        { name: 'a syllable changed in place', before: '하', after: '한', change: { start: 0, end: 1, text: '한' } },
-        { name: 'the end erased', before: 'hello ', after: 'hello', change: { start: 5, end: 6, text: '' } },
-        { name: 'a repeated letter added', before: 'ab', after: 'abb', change: { start: 2, end: 2, text: 'b' } },
-        { name: 'no change', before: 'same', after: 'same', change: { start: 4, end: 4, text: '' } },
+        {
+            name: 'text added at the end',
+            before: 'helo',
+            after: 'helo ',
+            change: { start: 4, end: 4, text: ' ' },
+        },
+        {
+            name: 'a word corrected before the rest',
+            before: 'helo ',
+            after: 'hello ',
+            change: { start: 3, end: 3, text: 'l' },
+        },
+        {
+            name: 'two spaces become a full stop and a space',
+            before: 'hi  ',
+            after: 'hi. ',
+            change: { start: 2, end: 3, text: '.' },
+        },
+        {
+            name: 'a syllable changed in place',
+            before: '하',
+            after: '한',
+            change: { start: 0, end: 1, text: '한' },
+        },
+        {
+            name: 'the end erased',
+            before: 'hello ',
+            after: 'hello',
+            change: { start: 5, end: 6, text: '' },
+        },
+        {
+            name: 'a repeated letter added',
+            before: 'ab',
+            after: 'abb',
+            change: { start: 2, end: 2, text: 'b' },
+        },
+        {
+            name: 'no change',
+            before: 'same',
+            after: 'same',
+            change: { start: 4, end: 4, text: '' },
+        },
     ];
     for (const { name, before, after, change } of cases) {
         test(name, () => {
             assert.deepEqual(difference(before, after), change);
-            assert.equal(before.slice(0, change.start) + change.text + before.slice(change.end), after);
+            assert.equal(
+                before.slice(0, change.start) + change.text + before.slice(change.end),
+                after,
+            );
         });
     }
 });

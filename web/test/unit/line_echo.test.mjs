@@ -51,15 +51,69 @@ async function echoAfter(prompt, columns) {
 const CSI = '\x1b[';
 // Each case shows its lines in turn after a prompt of 5 columns on rows of 10.
 const cases = [
-    { name: 'text added at the end is written alone', lines: ['ab', 'abc'], written: 'c', rows: 'SAY: abc', cursor: { x: 8, y: 0 } },
-    { name: 'a mark added rewrites its letter with it', lines: ['ae', 'ae\u0301'], written: `${CSI}7G${CSI}Je\u0301`, rows: 'SAY: ae\u0301', cursor: { x: 7, y: 0 } },
-    { name: 'a correction is redrawn from the first column that changed', lines: ['helo wo', 'hello wo'], written: `${CSI}1A${CSI}9G${CSI}Jlo wo`, rows: 'SAY: hello| wo', cursor: { x: 3, y: 1 } },
-    { name: 'the last character erased', lines: ['abc', 'ab'], written: `${CSI}8G${CSI}J`, rows: 'SAY: ab', cursor: { x: 7, y: 0 } },
-    { name: 'erased back to a full row end: the cursor at the next row\'s start', lines: ['abcdefg', 'abcde'], written: `${CSI}1G${CSI}J`, rows: 'SAY: abcde', cursor: { x: 0, y: 1 } },
-    { name: 'erased back across rows', lines: ['abcdefghijklmnop', 'ab'], written: `${CSI}2A${CSI}8G${CSI}J`, rows: 'SAY: ab', cursor: { x: 7, y: 0 } },
-    { name: 'a wide character that does not fit is written on the next row', lines: ['abcd', 'abcd鸚'], written: '鸚', rows: 'SAY: abcd|鸚', cursor: { x: 2, y: 1 } },
-    { name: 'a line that joined the prompt erased: the prompt written again', lines: ['\u0301', ''], written: `${CSI}5G ${CSI}J`, rows: 'SAY: ', cursor: { x: 5, y: 0 } },
-    { name: 'the same line again writes nothing', lines: ['ab', 'ab'], written: '', rows: 'SAY: ab', cursor: { x: 7, y: 0 } },
+    {
+        name: 'text added at the end is written alone',
+        lines: ['ab', 'abc'],
+        written: 'c',
+        rows: 'SAY: abc',
+        cursor: { x: 8, y: 0 },
+    },
+    {
+        name: 'a mark added rewrites its letter with it',
+        lines: ['ae', 'ae\u0301'],
+        written: `${CSI}7G${CSI}Je\u0301`,
+        rows: 'SAY: ae\u0301',
+        cursor: { x: 7, y: 0 },
+    },
+    {
+        name: 'a correction is redrawn from the first column that changed',
+        lines: ['helo wo', 'hello wo'],
+        written: `${CSI}1A${CSI}9G${CSI}Jlo wo`,
+        rows: 'SAY: hello| wo',
+        cursor: { x: 3, y: 1 },
+    },
+    {
+        name: 'the last character erased',
+        lines: ['abc', 'ab'],
+        written: `${CSI}8G${CSI}J`,
+        rows: 'SAY: ab',
+        cursor: { x: 7, y: 0 },
+    },
+    {
+        name: "erased back to a full row end: the cursor at the next row's start",
+        lines: ['abcdefg', 'abcde'],
+        written: `${CSI}1G${CSI}J`,
+        rows: 'SAY: abcde',
+        cursor: { x: 0, y: 1 },
+    },
+    {
+        name: 'erased back across rows',
+        lines: ['abcdefghijklmnop', 'ab'],
+        written: `${CSI}2A${CSI}8G${CSI}J`,
+        rows: 'SAY: ab',
+        cursor: { x: 7, y: 0 },
+    },
+    {
+        name: 'a wide character that does not fit is written on the next row',
+        lines: ['abcd', 'abcd鸚'],
+        written: '鸚',
+        rows: 'SAY: abcd|鸚',
+        cursor: { x: 2, y: 1 },
+    },
+    {
+        name: 'a line that joined the prompt erased: the prompt written again',
+        lines: ['\u0301', ''],
+        written: `${CSI}5G ${CSI}J`,
+        rows: 'SAY: ',
+        cursor: { x: 5, y: 0 },
+    },
+    {
+        name: 'the same line again writes nothing',
+        lines: ['ab', 'ab'],
+        written: '',
+        rows: 'SAY: ab',
+        cursor: { x: 7, y: 0 },
+    },
 ];
 
 describe('the echo redraws the line from the first column that changed', () => {

@@ -63,25 +63,110 @@ const BACKSPACE = '\x7f';
 const TAB = '\t';
 const keyCases = [
     { name: 'plain letters', events: ['H', 'I', '\r'], screen: 'HI', read: 'HI\n' },
-    { name: 'a tab is not taken into the line', events: ['A', TAB, 'B', BACKSPACE, BACKSPACE, 'C', '\r'], screen: 'C', read: 'C\n' },
+    {
+        name: 'a tab is not taken into the line',
+        events: ['A', TAB, 'B', BACKSPACE, BACKSPACE, 'C', '\r'],
+        screen: 'C',
+        read: 'C\n',
+    },
     { name: 'a tab in pasted text is left out', events: ['A\tB\r'], screen: 'AB', read: 'AB\n' },
-    { name: 'a wide character is erased whole', events: ['鸚', '鵡', BACKSPACE, 'Z', '\r'], screen: '鸚Z', read: '鸚Z\n' },
-    { name: 'a letter and its combining mark are one character', events: ['e', '\u0301', BACKSPACE, 'Z', '\r'], screen: 'Z', read: 'Z\n' },
-    { name: 'a combining mark typed after a letter joins it on the screen', events: ['e', '\u0301', 'Z', '\r'], screen: 'e\u0301Z', read: 'e\u0301Z\n' },
-    { name: 'a combining mark typed first, on the prompt, is erased from it', events: ['\u0301', BACKSPACE, 'Z', '\r'], screen: 'Z', read: 'Z\n' },
+    {
+        name: 'a wide character is erased whole',
+        events: ['鸚', '鵡', BACKSPACE, 'Z', '\r'],
+        screen: '鸚Z',
+        read: '鸚Z\n',
+    },
+    {
+        name: 'a letter and its combining mark are one character',
+        events: ['e', '\u0301', BACKSPACE, 'Z', '\r'],
+        screen: 'Z',
+        read: 'Z\n',
+    },
+    {
+        name: 'a combining mark typed after a letter joins it on the screen',
+        events: ['e', '\u0301', 'Z', '\r'],
+        screen: 'e\u0301Z',
+        read: 'e\u0301Z\n',
+    },
+    {
+        name: 'a combining mark typed first, on the prompt, is erased from it',
+        events: ['\u0301', BACKSPACE, 'Z', '\r'],
+        screen: 'Z',
+        read: 'Z\n',
+    },
     { name: 'an emoji is two columns', events: ['🦜', 'X', '\r'], screen: '🦜X', read: '🦜X\n' },
-    { name: 'an emoji and its skin tone are one character', events: ['👍🏽', BACKSPACE, 'K', '\r'], screen: 'K', read: 'K\n' },
-    { name: 'a family joined by zero width joiners is one character', events: ['A👨‍👩‍👧', BACKSPACE, '\r'], screen: 'A', read: 'A\n' },
-    { name: 'a flag is one character', events: ['🇯🇵🇫🇷', BACKSPACE, '\r'], screen: '🇯🇵', read: '🇯🇵\n' },
-    { name: 'Escape and the keys after it, in events of their own', events: ['\x1b', 'O', 'K', '\r'], screen: 'OK', read: 'OK\n' },
-    { name: 'an arrow key is not text', events: ['A', '\x1b[D', 'B', '\r'], screen: 'AB', read: 'AB\n' },
-    { name: 'Backspace on an empty line erases nothing of the prompt', events: [BACKSPACE, BACKSPACE, 'X', '\r'], screen: 'X', read: 'X\n' },
-    { name: 'Ctrl-U erases the line', events: ['POLLY', ' 鸚鵡', '\x15', 'NEW', '\r'], screen: 'NEW', read: 'NEW\n' },
-    { name: 'Ctrl-W erases the last word and the blanks after it', events: ['PIECES OF EIGHT  ', '\x17', 'NINE', '\r'], screen: 'PIECES OF NINE', read: 'PIECES OF NINE\n' },
-    { name: 'Ctrl-W on one word erases it all', events: ['鸚鵡', '\x17', 'Z', '\r'], screen: 'Z', read: 'Z\n' },
-    { name: 'Ctrl-D on a typed line hands it over without a newline', events: ['AB', '\x04'], screen: 'AB', read: 'AB' },
-    { name: 'a pasted line ends at its newline', events: ['ONE\rTWO'], screen: 'ONE', read: 'ONE\n' },
-    { name: 'control characters in pasted text are left out', events: ['A\x01\x9bB\r'], screen: 'AB', read: 'AB\n' },
+    {
+        name: 'an emoji and its skin tone are one character',
+        events: ['👍🏽', BACKSPACE, 'K', '\r'],
+        screen: 'K',
+        read: 'K\n',
+    },
+    {
+        name: 'a family joined by zero width joiners is one character',
+        events: ['A👨‍👩‍👧', BACKSPACE, '\r'],
+        screen: 'A',
+        read: 'A\n',
+    },
+    {
+        name: 'a flag is one character',
+        events: ['🇯🇵🇫🇷', BACKSPACE, '\r'],
+        screen: '🇯🇵',
+        read: '🇯🇵\n',
+    },
+    {
+        name: 'Escape and the keys after it, in events of their own',
+        events: ['\x1b', 'O', 'K', '\r'],
+        screen: 'OK',
+        read: 'OK\n',
+    },
+    {
+        name: 'an arrow key is not text',
+        events: ['A', '\x1b[D', 'B', '\r'],
+        screen: 'AB',
+        read: 'AB\n',
+    },
+    {
+        name: 'Backspace on an empty line erases nothing of the prompt',
+        events: [BACKSPACE, BACKSPACE, 'X', '\r'],
+        screen: 'X',
+        read: 'X\n',
+    },
+    {
+        name: 'Ctrl-U erases the line',
+        events: ['POLLY', ' 鸚鵡', '\x15', 'NEW', '\r'],
+        screen: 'NEW',
+        read: 'NEW\n',
+    },
+    {
+        name: 'Ctrl-W erases the last word and the blanks after it',
+        events: ['PIECES OF EIGHT  ', '\x17', 'NINE', '\r'],
+        screen: 'PIECES OF NINE',
+        read: 'PIECES OF NINE\n',
+    },
+    {
+        name: 'Ctrl-W on one word erases it all',
+        events: ['鸚鵡', '\x17', 'Z', '\r'],
+        screen: 'Z',
+        read: 'Z\n',
+    },
+    {
+        name: 'Ctrl-D on a typed line hands it over without a newline',
+        events: ['AB', '\x04'],
+        screen: 'AB',
+        read: 'AB',
+    },
+    {
+        name: 'a pasted line ends at its newline',
+        events: ['ONE\rTWO'],
+        screen: 'ONE',
+        read: 'ONE\n',
+    },
+    {
+        name: 'control characters in pasted text are left out',
+        events: ['A\x01\x9bB\r'],
+        screen: 'AB',
+        read: 'AB\n',
+    },
 ];
 
 describe('what the screen shows is what the program reads', () => {
@@ -103,9 +188,24 @@ describe('what the screen shows is what the program reads', () => {
 describe('columns agree with the screen across the row end', () => {
     // The line starts 3 columns before the end of a 10-column row.
     const cases = [
-        { name: 'a wide character that does not fit goes to the next row', typed: 'a鸚鵡b', erased: 2, rest: 'a鸚' },
-        { name: 'plain characters fill the row to its last column', typed: 'abcdef', erased: 3, rest: 'abc' },
-        { name: 'erasing across three rows', typed: 'abcdefghijklmnopqrstuvw', erased: 20, rest: 'abc' },
+        {
+            name: 'a wide character that does not fit goes to the next row',
+            typed: 'a鸚鵡b',
+            erased: 2,
+            rest: 'a鸚',
+        },
+        {
+            name: 'plain characters fill the row to its last column',
+            typed: 'abcdef',
+            erased: 3,
+            rest: 'abc',
+        },
+        {
+            name: 'erasing across three rows',
+            typed: 'abcdefghijklmnopqrstuvw',
+            erased: 20,
+            rest: 'abc',
+        },
     ];
     for (const { name, typed, erased, rest } of cases) {
         test(name, async () => {
@@ -127,9 +227,30 @@ describe('columns agree with the screen across the row end', () => {
 
 describe('a line being typed when the terminal changes width is written again at the new width', () => {
     const cases = [
-        { name: 'narrower', from: 20, to: 12, typed: 'abcdefghijklmnopqrstu', erased: 12, rest: 'abcdefghi' },
-        { name: 'wider', from: 12, to: 20, typed: 'abcdefghijklmnopqrstu', erased: 12, rest: 'abcdefghi' },
-        { name: 'a wide character at the new row end', from: 20, to: 10, typed: 'ab鸚鵡cdefgh', erased: 7, rest: 'ab鸚' },
+        {
+            name: 'narrower',
+            from: 20,
+            to: 12,
+            typed: 'abcdefghijklmnopqrstu',
+            erased: 12,
+            rest: 'abcdefghi',
+        },
+        {
+            name: 'wider',
+            from: 12,
+            to: 20,
+            typed: 'abcdefghijklmnopqrstu',
+            erased: 12,
+            rest: 'abcdefghi',
+        },
+        {
+            name: 'a wide character at the new row end',
+            from: 20,
+            to: 10,
+            typed: 'ab鸚鵡cdefgh',
+            erased: 7,
+            rest: 'ab鸚',
+        },
     ];
     for (const { name, from, to, typed, erased, rest } of cases) {
         test(name, async () => {
@@ -140,7 +261,10 @@ describe('a line being typed when the terminal changes width is written again at
             parrot.terminal.resize(to, 24);
             const rows = await parrot.rows();
             assert.equal(rows.join(''), '1234567' + typed);
-            assert.ok(rows.slice(0, -1).every(row => row.length >= to - 1), `not wrapped at ${to}: ${rows}`);
+            assert.ok(
+                rows.slice(0, -1).every(row => row.length >= to - 1),
+                `not wrapped at ${to}: ${rows}`,
+            );
             for (let count = 0; count < erased; count++) {
                 parrot.editor.press(BACKSPACE);
             }
@@ -225,7 +349,10 @@ describe('characters and their widths', () => {
     ];
     for (const [character, width] of cases) {
         test(`${JSON.stringify(character)} is one character of ${width} columns`, () => {
-            assert.deepEqual(characters(character).map(part => part.text), [character]);
+            assert.deepEqual(
+                characters(character).map(part => part.text),
+                [character],
+            );
             assert.equal(cellWidth(character), width);
         });
     }

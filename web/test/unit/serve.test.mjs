@@ -20,7 +20,11 @@ function send(port, path, { method = 'GET', headers = {} } = {}) {
             const chunks = [];
             response.on('data', chunk => chunks.push(chunk));
             response.on('end', () =>
-                resolve({ status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks) }),
+                resolve({
+                    status: response.statusCode,
+                    headers: response.headers,
+                    body: Buffer.concat(chunks),
+                }),
             );
         });
         sent.on('error', reject);
@@ -70,11 +74,39 @@ after(async () => {
 
 const br = { 'Accept-Encoding': 'gzip, deflate, br' };
 const cases = [
-    { name: 'the page, brotli to a browser that takes it', path: '/', headers: br, status: 200, body: PAGE, encoding: 'br' },
-    { name: 'gzip to one that takes only gzip', path: '/index.html', headers: { 'Accept-Encoding': 'gzip' }, status: 200, body: PAGE, encoding: 'gzip' },
-    { name: 'a file without copies, as it is', path: '/page.js', headers: br, status: 200, body: SCRIPT, type: 'text/javascript' },
+    {
+        name: 'the page, brotli to a browser that takes it',
+        path: '/',
+        headers: br,
+        status: 200,
+        body: PAGE,
+        encoding: 'br',
+    },
+    {
+        name: 'gzip to one that takes only gzip',
+        path: '/index.html',
+        headers: { 'Accept-Encoding': 'gzip' },
+        status: 200,
+        body: PAGE,
+        encoding: 'gzip',
+    },
+    {
+        name: 'a file without copies, as it is',
+        path: '/page.js',
+        headers: br,
+        status: 200,
+        body: SCRIPT,
+        type: 'text/javascript',
+    },
     { name: 'a symlink inside the folder', path: '/inside.js', status: 200, body: SCRIPT },
-    { name: 'HEAD: the headers and no body', path: '/page.js', method: 'HEAD', status: 200, body: '', length: `${SCRIPT.length}` },
+    {
+        name: 'HEAD: the headers and no body',
+        path: '/page.js',
+        method: 'HEAD',
+        status: 200,
+        body: '',
+        length: `${SCRIPT.length}`,
+    },
     { name: 'a missing file', path: '/missing.js', status: 404 },
     { name: 'a malformed escape', path: '/%E0%A4%A', status: 400 },
     { name: 'POST', path: '/', method: 'POST', status: 405, allow: 'GET, HEAD' },
@@ -91,7 +123,18 @@ const cases = [
 ];
 
 test('each request gets its answer, the security headers included, and the server goes on', async () => {
-    for (const { name, path, method, headers, status, body, encoding, type, length, allow } of cases) {
+    for (const {
+        name,
+        path,
+        method,
+        headers,
+        status,
+        body,
+        encoding,
+        type,
+        length,
+        allow,
+    } of cases) {
         const answer = await send(port, path, { method, headers });
         const context = `${name}: ${method ?? 'GET'} ${path}`;
         if (Array.isArray(status)) {
@@ -104,7 +147,9 @@ test('each request gets its answer, the security headers included, and the serve
             assert.equal(answer.headers[header.toLowerCase()], value, `${context}: ${header}`);
         }
         if (body !== undefined) {
-            const decoded = { br: brotliDecompressSync, gzip: gunzipSync }[encoding]?.(answer.body) ?? answer.body;
+            const decoded =
+                { br: brotliDecompressSync, gzip: gunzipSync }[encoding]?.(answer.body) ??
+                answer.body;
             assert.equal(decoded.toString(), body, context);
             assert.equal(answer.headers['content-encoding'], encoding, context);
             assert.equal(answer.headers.vary, 'Accept-Encoding', context);
@@ -128,7 +173,9 @@ test('each request gets its answer, the security headers included, and the serve
 
 test('a file the browser has is not sent again while its ETag holds', async () => {
     const first = await send(port, '/', { headers: br });
-    const again = await send(port, '/', { headers: { ...br, 'If-None-Match': first.headers.etag } });
+    const again = await send(port, '/', {
+        headers: { ...br, 'If-None-Match': first.headers.etag },
+    });
     assert.equal(again.status, 304);
     assert.equal(again.body.length, 0);
     assert.equal(again.headers.etag, first.headers.etag);

@@ -49,7 +49,11 @@ describe("the widget's cursor moves as many columns as the rules count", () => {
                 terminal.write(character);
                 await flush(terminal);
                 counted += cellWidth(character);
-                assert.equal(terminal.buffer.active.cursorX, counted, `after ${JSON.stringify(character)}`);
+                assert.equal(
+                    terminal.buffer.active.cursorX,
+                    counted,
+                    `after ${JSON.stringify(character)}`,
+                );
             }
             assert.equal(counted, columns);
             const cells = terminal.buffer.active.getLine(0).translateToString(true);
@@ -62,7 +66,9 @@ test('the emulator tested is the release of the widget the page ships, and that 
     const require = createRequire(import.meta.url);
     const version = name => require(`${name}/package.json`).version;
     assert.equal(version('@xterm/headless'), version('@xterm/xterm'));
-    const { dependencies, devDependencies } = JSON.parse(await readFile(new URL('../../package.json', import.meta.url)));
+    const { dependencies, devDependencies } = JSON.parse(
+        await readFile(new URL('../../package.json', import.meta.url)),
+    );
     assert.equal(dependencies['@xterm/xterm'], version('@xterm/xterm'));
     assert.equal(devDependencies['@xterm/headless'], version('@xterm/headless'));
 });
