@@ -10,7 +10,7 @@
 
 #include <windows.h>
 
-#include "utf16.hpp"
+#include "console_text.hpp"
 
 namespace squawkorama::platform {
 namespace {
@@ -23,9 +23,7 @@ bool is_console(HANDLE handle)
 
 // Standard input typed at a console, read in the console's own UTF-16 and
 // handed on as UTF-8: read as bytes, it would come through the console's code
-// page, which has room for few of the world's characters. The console edits
-// a line until Enter and gives it whole, or a line longer than one read in
-// pieces; either way it ends with CR LF.
+// page, which has room for few of the world's characters.
 class ConsoleInput final : public std::streambuf {
   public:
     explicit ConsoleInput(HANDLE console) : console_(console) {}
@@ -41,7 +39,6 @@ class ConsoleInput final : public std::streambuf {
 
   private:
     static constexpr DWORD units_per_read = 1024;
-    static constexpr wchar_t ctrl_z = 0x1A;
     // The last bytes already read stay in front of the next ones, enough to
     // put back the start of a character that the phrase cannot hold.
     static constexpr std::ptrdiff_t putback_size = 3;
@@ -52,31 +49,17 @@ class ConsoleInput final : public std::streambuf {
         if (ended_) {
             return false;
         }
-        std::array<wchar_t, units_per_read> units{};
-        DWORD count = read(units);
-        // Ctrl-Z ends a read there; with nothing typed before it, it ends
-        // the input, as it does for the command interpreter.
-        if (count > 0 && units[count - 1] == ctrl_z) {
-            --count;
-        }
-        ended_ = count == 0;
-
         const std::ptrdiff_t kept = std::min(gptr() - eback(), putback_size);
         char* const start = buffer_.data() + putback_size;
         std::copy(gptr() - kept, gptr(), start - kept);
         char* end = start;
-        const auto emit = [&end](char byte) { *end++ = byte; };
-        for (DWORD index = 0; index < count; ++index) {
-            // Standard input is in text mode: a line ends with LF alone.
-            const bool line_end_cr =
-                units[index] == L'\r' && (index + 1 == count || units[index + 1] == L'\n');
-            if (!line_end_cr) {
-                decoder_.put(static_cast<char16_t>(units[index]), emit);
-            }
-        }
-        if (ended_) {
-            decoder_.finish(emit);
-        }
+        // A read can give nothing yet: a lone CR, or the first half of a
+        // surrogate pair.
+        std::array<wchar_t, units_per_read> units{};
+        do {
+            const DWORD count = read(units);
+            ended_ = !reads_.take(units.data(), count, [&end](char byte) { *end++ = byte; });
+        } while (end == start && !ended_);
         setg(start - kept, start, end);
         return end != start;
     }
@@ -87,7 +70,7 @@ class ConsoleInput final : public std::streambuf {
     {
         CONSOLE_READCONSOLE_CONTROL control{};
         control.nLength = sizeof control;
-        control.dwCtrlWakeupMask = 1UL << static_cast<unsigned>(ctrl_z);
+        control.dwCtrlWakeupMask = 1UL << static_cast<unsigned>(ConsoleReads::ctrl_z);
         for (;;) {
             DWORD count = 0;
             SetLastError(ERROR_SUCCESS);
@@ -103,7 +86,7 @@ class ConsoleInput final : public std::streambuf {
     }
 
     HANDLE console_;
-    Utf16ToUtf8 decoder_;
+    ConsoleReads reads_;
     bool ended_ = false;
     // A code unit gives at most 3 bytes, or 6 after a first half of a
     // surrogate pair that has no second.

@@ -7,19 +7,21 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/utf16.hpp"
+#include "platform/console_text.hpp"
 
 namespace {
 
+using squawkorama::platform::ConsoleReads;
 using squawkorama::platform::Utf16ToUtf8;
 using squawkorama::platform::Utf8ToUtf16;
 
-// Typed at the console: the code units of each read, and the UTF-8 that the
-// program gets once the input has ended.
+// Typed at the console: the code units of each read, the UTF-8 that the
+// program gets, and whether the last read ended the input.
 struct Typed {
     const char* name;
     std::vector<std::u16string> reads;
     std::string got;
+    bool ended;
 };
 
 void PrintTo(const Typed& typed, std::ostream* os)
@@ -27,41 +29,49 @@ void PrintTo(const Typed& typed, std::ostream* os)
     *os << typed.name;
 }
 
-std::string to_utf8(const std::vector<std::u16string>& reads)
-{
-    Utf16ToUtf8 decoder;
-    std::string bytes;
-    const auto emit = [&bytes](char byte) { bytes += byte; };
-    for (const std::u16string& read : reads) {
-        for (const char16_t unit : read) {
-            decoder.put(unit, emit);
-        }
-    }
-    decoder.finish(emit);
-    return bytes;
-}
-
 class ConsoleInput : public testing::TestWithParam<Typed> {};
 
 TEST_P(ConsoleInput, ReachesTheProgramAsUtf8)
 {
-    EXPECT_EQ(to_utf8(GetParam().reads), GetParam().got);
+    ConsoleReads reads;
+    std::string got;
+    bool ended = false;
+    for (const std::u16string& read : GetParam().reads) {
+        ASSERT_FALSE(ended) << "a read after the end of the input";
+        ended = !reads.take(read.data(), read.size(), [&got](char byte) { got += byte; });
+    }
+    EXPECT_EQ(got, GetParam().got);
+    EXPECT_EQ(ended, GetParam().ended);
 }
 
 const Typed lines_typed[] = {
-    {"AnAccentedLetter", {u"h\u00e9llo"}, "h\xc3\xa9llo"},
-    {"ChineseCharacters", {u"\u65e5\u672c"}, "\xe6\x97\xa5\xe6\x9c\xac"},
-    {"HebrewWrittenRightToLeft", {u"\u05e9\u05dc\u05d5\u05dd"}, "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"},
-    {"ACombiningMark", {u"e\u0301"}, "e\xcc\x81"},
-    {"AnEmojiOutsideTheBasicPlane", {u"\U0001f99c"}, "\xf0\x9f\xa6\x9c"},
-    {"ASurrogatePairSplitAcrossTwoReads", {u"a\xd83e", u"\xdd9c\r\n"}, "a\xf0\x9f\xa6\x9c\r\n"},
-    {"AFirstHalfWithoutItsSecond", {u"\xd83e", u"x"}, "\xef\xbf\xbdx"},
-    {"ASecondHalfWithoutItsFirst", {u"\xdd9cx"}, "\xef\xbf\xbdx"},
-    {"TwoFirstHalvesThenASecond", {u"\xd83e\xd83e\xdd9c"}, "\xef\xbf\xbd\xf0\x9f\xa6\x9c"},
-    {"AFirstHalfWhenTheInputEnds", {u"ab\xd83e"}, "ab\xef\xbf\xbd"},
+    {"AnAccentedLetter", {u"h\u00e9llo\r\n"}, "h\xc3\xa9llo\n", false},
+    {"ChineseCharacters", {u"\u65e5\u672c\r\n"}, "\xe6\x97\xa5\xe6\x9c\xac\n", false},
+    {"HebrewWrittenRightToLeft",
+     {u"\u05e9\u05dc\u05d5\u05dd\r\n"},
+     "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d\n",
+     false},
+    {"ACombiningMark", {u"e\u0301\r\n"}, "e\xcc\x81\n", false},
+    {"AnEmojiOutsideTheBasicPlane", {u"\U0001f99c\r\n"}, "\xf0\x9f\xa6\x9c\n", false},
     {"TheFirstAndLastOfEachLength",
      {u"\u007f\u0080\u07ff\u0800\uffff\U00010000\U0010ffff"},
-     "\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf"},
+     "\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf",
+     false},
+    {"ASurrogatePairSplitAcrossTwoReads",
+     {u"a\xd83e", u"\xdd9c\r\n"},
+     "a\xf0\x9f\xa6\x9c\n",
+     false},
+    {"AFirstHalfWithoutItsSecond", {u"\xd83ex"}, "\xef\xbf\xbdx", false},
+    {"ASecondHalfWithoutItsFirst", {u"\xdd9cx"}, "\xef\xbf\xbdx", false},
+    {"TwoFirstHalvesThenASecond", {u"\xd83e\xd83e\xdd9c"}, "\xef\xbf\xbd\xf0\x9f\xa6\x9c", false},
+    {"AFirstHalfWhenTheInputEnds", {u"ab\xd83e", u"\x1a"}, "ab\xef\xbf\xbd", true},
+    {"ALongLineInPiecesWithItsCrLfSplit", {u"ab", u"c\r", u"\n"}, "abc\n", false},
+    {"AnEmptyLine", {u"\r\n"}, "\n", false},
+    {"CtrlZAloneEndsTheInput", {u"\x1a"}, "", true},
+    {"CtrlZAndEnterEndTheInput", {u"\x1a\r\n"}, "", true},
+    {"CtrlZAfterTextHandsOverTheTextSoFar", {u"abc\x1a"}, "abc", false},
+    {"CtrlZAfterTextAndThenAgain", {u"abc\x1a", u"\x1a"}, "abc", true},
+    {"AReadThatFails", {u""}, "", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Typed, ConsoleInput, testing::ValuesIn(lines_typed),
@@ -143,7 +153,11 @@ TEST(EveryCharacter, ComesBackUnchangedThroughBothWaysWhereverTheWritesSplitIt)
             all += static_cast<char16_t>(0xDC00 + ((code_point - 0x10000) & 0x3FFU));
         }
     }
-    const std::string bytes = to_utf8({all});
+    Utf16ToUtf8 decoder;
+    std::string bytes;
+    for (const char16_t unit : all) {
+        decoder.put(unit, [&bytes](char byte) { bytes += byte; });
+    }
 
     // Writes of 7 bytes split characters of every length at every place.
     std::vector<std::string> writes;

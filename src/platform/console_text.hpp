@@ -1,9 +1,10 @@
 #pragma once
 
-// Between the program's UTF-8 and the UTF-16 of the Windows console, in plain
-// C++ so that the tests run it anywhere. Text arrives in pieces on both
-// sides: a character that one piece ends inside waits for the next, and what
-// is not Unicode becomes U+FFFD, the replacement character.
+// The text of the Windows console, read and shown in UTF-16, as the
+// program's UTF-8, in plain C++ so that the tests run it anywhere. Text
+// arrives in pieces on both sides: a character that one piece ends inside
+// waits for the next, and what is not Unicode becomes U+FFFD, the
+// replacement character.
 
 #include <algorithm>
 #include <array>
@@ -149,6 +150,44 @@ class Utf8ToUtf16 {
     // An unfinished character is at most 3 bytes; the 4th is room to finish it.
     std::array<char, 4> held_{};
     std::size_t held_size_ = 0;
+};
+
+// What the console's reads in its line mode give the program. The console
+// edits a line until Enter and hands it over ending in CR LF, or a long line
+// in pieces. Ctrl-Z at the start of a read is the end of the input, as for
+// the command interpreter; after text, it ends the read there and is not
+// passed on.
+class ConsoleReads {
+  public:
+    // Passes the UTF-8 of one read's `count` code units to `emit`, the line's
+    // CR LF as LF, as standard input in text mode gives it. False at the end
+    // of the input: then `count` is 0, or the read starts with Ctrl-Z.
+    template <typename Unit, typename Emit>
+    bool take(const Unit* units, std::size_t count, Emit emit)
+    {
+        if (count > 0 && units[0] == ctrl_z) {
+            count = 0;
+        } else if (count > 0 && units[count - 1] == ctrl_z) {
+            --count;
+        }
+        if (count == 0) {
+            decoder_.finish(emit);
+            return false;
+        }
+        for (std::size_t index = 0; index < count; ++index) {
+            const bool line_end_cr =
+                units[index] == u'\r' && (index + 1 == count || units[index + 1] == u'\n');
+            if (!line_end_cr) {
+                decoder_.put(static_cast<char16_t>(units[index]), emit);
+            }
+        }
+        return true;
+    }
+
+    static constexpr char16_t ctrl_z = 0x1A;
+
+  private:
+    Utf16ToUtf8 decoder_;
 };
 
 } // namespace squawkorama::platform
