@@ -38,10 +38,10 @@ class ConsoleInput final : public std::streambuf {
     }
 
   private:
-    static constexpr DWORD units_per_read = 1024;
+    static constexpr std::size_t units_per_read = 1024;
     // The last bytes already read stay in front of the next ones, enough to
     // put back the start of a character that the phrase cannot hold.
-    static constexpr std::ptrdiff_t putback_size = 3;
+    static constexpr std::size_t putback_size = 3;
 
     // Reads what the user has typed; false at the end of the input.
     bool fill()
@@ -49,7 +49,7 @@ class ConsoleInput final : public std::streambuf {
         if (ended_) {
             return false;
         }
-        const std::ptrdiff_t kept = std::min(gptr() - eback(), putback_size);
+        const std::ptrdiff_t kept = std::min<std::ptrdiff_t>(gptr() - eback(), putback_size);
         char* const start = buffer_.data() + putback_size;
         std::copy(gptr() - kept, gptr(), start - kept);
         char* end = start;
@@ -74,8 +74,8 @@ class ConsoleInput final : public std::streambuf {
         for (;;) {
             DWORD count = 0;
             SetLastError(ERROR_SUCCESS);
-            const BOOL read =
-                ReadConsoleW(console_, units.data(), units_per_read, &count, &control);
+            const BOOL read = ReadConsoleW(console_, units.data(), static_cast<DWORD>(units.size()),
+                                           &count, &control);
             // Ctrl-C cuts the read short while the console's handler ends
             // the program: that is no end of the input.
             if (count == 0 && GetLastError() == ERROR_OPERATION_ABORTED) {
