@@ -77,6 +77,13 @@ class Pane:
         """Waits for the program to end; a signal N gives 128 + N."""
         return int(self.wait_for(self.ended_with))
 
+    def reads_keys_itself(self) -> bool:
+        """Whether the program has taken the terminal out of its line mode, so
+        that keys reach it as they are pressed, not echoed by the terminal."""
+        tty = self.tmux("display", "-p", "#{pane_tty}").strip()
+        settings = subprocess.run(["stty", "-F", tty, "-a"], capture_output=True, text=True)
+        return "-icanon" in settings.stdout.split()
+
     def type(self, text: str):
         self.tmux("send-keys", "-l", text)
 
@@ -166,6 +173,7 @@ class WindowsConsole(unittest.TestCase):
         pane.wait_for(lambda: self.drawn(pane.rows()) == self.drawn(TITLE_ROWS))
         self.assertEqual(pane.cursor(), PROMPT_END)
 
+        pane.wait_for(pane.reads_keys_itself)
         pane.type("POLLY WANTS A CRACKER")
         pane.press_enter()
         echo = ["   THE PARROT SAYS: POLLY WANTS A CRACKER"] * 2
@@ -219,6 +227,7 @@ class WindowsConsoleText(unittest.TestCase):
                 pane = start_in_console(self, output)
                 expected = transcript(said.encode())
                 pane.wait_for(lambda: read_file(output) == OPENING + TITLE, timeout=60)
+                pane.wait_for(pane.reads_keys_itself)
                 pane.type(typed)
                 pane.wait_for(lambda: read_file(output) == expected)
                 if waits:
@@ -231,6 +240,7 @@ class WindowsConsoleText(unittest.TestCase):
     def test_accents_and_japanese_are_shown_on_the_console(self):
         pane = start_in_console(self)
         pane.wait_for(shows(pane, "SQUAWKORAMA"), timeout=60)
+        pane.wait_for(pane.reads_keys_itself)
         phrase = "h" + self.E + "llo \u65e5\u672c"
         pane.type(phrase + "\r")
         pane.wait_for(shows(pane, "BWAAAAAAAAAAK"))
@@ -275,6 +285,7 @@ class WindowsShell(unittest.TestCase):
         pane.type(shlex.join(command()))
         pane.press_enter()
         pane.wait_for(shows(pane, "SQUAWKORAMA"), timeout=60)
+        pane.wait_for(pane.reads_keys_itself)
         pane.paste("x" * 255 + Shell.LEAKING_LINE + "\n")
         pane.wait_for(lambda: pane.everything_shown().rstrip().endswith("BWAAAAAAAAAAK$"))
         pane.type("echo SHELL IS BACK")
