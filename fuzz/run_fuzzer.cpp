@@ -1,17 +1,51 @@
 // Feeds arbitrary bytes to the run as its standard input and checks what it
 // writes and reads against a small model of the bounded line read: at most
-// 255 characters stored, the newline taken but not stored, one more
-// character read only after a good line and, at a console, the rest of the
-// line it was reading dropped.
+// 255 characters stored, a UTF-8 character that would not fit left out
+// whole, the newline taken but not stored, one more character read only
+// after a good line and, at a console, the rest of the line it was reading
+// dropped.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "in_process.hpp"
 
 namespace {
+
+// Whether `bytes` begin one UTF-8 character or are all of it, by Unicode's
+// table of well-formed byte sequences: each row is a lead byte's range, then
+// the ranges of the bytes that may follow it.
+bool begin_utf8_character(const std::string& bytes)
+{
+    struct Range {
+        unsigned char low, high;
+    };
+    constexpr Range tail{0x80, 0xBF};
+    const std::vector<std::vector<Range>> rows = {
+        {{0xC2, 0xDF}, tail},
+        {{0xE0, 0xE0}, {0xA0, 0xBF}, tail},
+        {{0xE1, 0xEC}, tail, tail},
+        {{0xED, 0xED}, {0x80, 0x9F}, tail},
+        {{0xEE, 0xEF}, tail, tail},
+        {{0xF0, 0xF0}, {0x90, 0xBF}, tail, tail},
+        {{0xF1, 0xF3}, tail, tail, tail},
+        {{0xF4, 0xF4}, {0x80, 0x8F}, tail, tail},
+    };
+    for (const auto& row : rows) {
+        bool fits = bytes.size() <= row.size();
+        for (std::size_t i = 0; fits && i < bytes.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(bytes[i]);
+            fits = byte >= row[i].low && byte <= row[i].high;
+        }
+        if (fits) {
+            return true;
+        }
+    }
+    return false;
+}
 
 Outcome run_on(const std::string& input, Input source)
 {
@@ -37,6 +71,16 @@ Outcome model(const std::string& input, Input source)
         ++next;
     }
     const bool cut_short = !good_line && next < input.size();
+    if (cut_short) {
+        // A character the 255th byte falls inside goes back to the input.
+        for (std::size_t before_cut = 1; before_cut <= 3; ++before_cut) {
+            if (begin_utf8_character(stored.substr(255 - before_cut) + input[next])) {
+                stored.resize(255 - before_cut);
+                next -= before_cut;
+                break;
+            }
+        }
+    }
     const bool acknowledged = good_line && next < input.size();
     bool line_left_open = cut_short;
     if (acknowledged) {

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string_view>
 
+#include "utf8.hpp"
+
 namespace squawkorama {
 namespace {
 
@@ -54,6 +56,27 @@ void write(std::ostream& out, std::string_view text)
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
+// The 255th byte may fall inside a character: the phrase then ends before
+// that character, which goes back to the input with the rest of the line,
+// so the parrot says only whole characters. Bytes that are not UTF-8 are
+// kept as they are.
+void leave_out_cut_character(std::istream& in, std::array<char, phrase_capacity>& phrase)
+{
+    using traits = std::istream::traits_type;
+    in.clear();
+    const auto next = in.peek(); // the byte that did not fit
+    std::size_t stored = phrase.size() - 1;
+    if (!traits::eq_int_type(next, traits::eof())) {
+        const std::string_view kept(phrase.data(), stored);
+        for (auto cut = utf8::bytes_of_cut_character(kept, traits::to_char_type(next)); cut > 0;
+             --cut) {
+            in.putback(phrase[--stored]);
+        }
+    }
+    phrase[stored] = '\0';
+    in.setstate(std::ios::failbit);
+}
+
 void drop_rest_of_line(std::istream& in)
 {
     in.clear();
@@ -76,6 +99,9 @@ void run(std::istream& in, std::ostream& out, const Console& console)
     // leaves `in` failed, so the acknowledgement below returns at once.
     in.getline(phrase.data(), phrase_capacity);
     const bool line_cut_short = in.fail() && !in.eof();
+    if (line_cut_short) {
+        leave_out_cut_character(in, phrase);
+    }
 
     // The phrase ends at its first zero, even if the line went on after one.
     const std::string_view said(phrase.data());

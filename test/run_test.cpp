@@ -85,6 +85,19 @@ TEST_P(RunSequence, AtAConsoleSaysTheSameAndDropsTheRestOfTheLineItWasReading)
 
 const std::string a255(255, 'a');
 const std::string b1000(1000, 'b');
+// UTF-8 of 2 and 4 bytes: e acute, and a parrot from outside the Basic
+// Multilingual Plane.
+const std::string e_acute = "\xc3\xa9";
+const std::string parrot = "\xf0\x9f\xa6\x9c";
+
+std::string repeated(const std::string& text, int times)
+{
+    std::string line;
+    for (int i = 0; i < times; ++i) {
+        line += text;
+    }
+    return line;
+}
 
 const Lesson lessons[] = {
     // name, input, what is said, whether the last read took a character,
@@ -108,6 +121,23 @@ const Lesson lessons[] = {
      ""},
     {"AZeroCutsTheEcho", "AB\0CD\n\nnext"s, "AB", true, "next", "next"},
     {"AZeroCountsTowardsThe255", "\0"s + std::string(254, 'a') + "b\n\n", "", false, "b\n\n", "\n"},
+    // The 255th byte inside a character: the character is left out whole.
+    {"ACharacterCutByThe255thByteIsLeftOut", a255.substr(1) + e_acute + "\n\nnext", a255.substr(1),
+     false, e_acute + "\n\nnext", "\nnext"},
+    {"A4ByteCharacterCutAfterItsFirstByte", a255.substr(1) + parrot + "\n\n", a255.substr(1), false,
+     parrot + "\n\n", "\n"},
+    {"A4ByteCharacterCutAfterItsThirdByte", a255.substr(3) + parrot + "b\n\n", a255.substr(3),
+     false, parrot + "b\n\n", "\n"},
+    {"ALineOf2ByteCharacters", repeated(e_acute, 200) + "\n", repeated(e_acute, 127), false,
+     repeated(e_acute, 73) + "\n", ""},
+    {"ACharacterEndingOnThe255thByteIsKept", a255.substr(2) + e_acute + "b\n\n",
+     a255.substr(2) + e_acute, false, "b\n\n", "\n"},
+    {"ACharacterEndingOnThe255thByteOfAWholeLine", a255.substr(2) + e_acute + "\n\nnext",
+     a255.substr(2) + e_acute, true, "next", "next"},
+    {"BytesThatAreNotUtf8AreKeptAtTheCut", a255.substr(1) + "\xe9\xe9\n\n", a255.substr(1) + "\xe9",
+     false, "\xe9\n\n", "\n"},
+    {"AnOverlongStartIsNotACharacterAndIsKept", a255.substr(1) + "\xe0\x80\n\n",
+     a255.substr(1) + "\xe0", false, "\x80\n\n", "\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lessons, RunSequence, testing::ValuesIn(lessons),

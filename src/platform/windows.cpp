@@ -1,20 +1,208 @@
 #include "console.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <iostream>
 #include <ostream>
+#include <streambuf>
+#include <string_view>
 
 #include <windows.h>
 
+#include "console_text.hpp"
+
 namespace squawkorama::platform {
+namespace {
+
+bool is_console(HANDLE handle)
+{
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) != 0;
+}
+
+// Standard input typed at a console, read in the console's own UTF-16 and
+// handed on as UTF-8: read as bytes, it would come through the console's code
+// page, which has room for few of the world's characters.
+class ConsoleInput final : public std::streambuf {
+  public:
+    explicit ConsoleInput(HANDLE console) : console_(console) {}
+
+  protected:
+    int_type underflow() override
+    {
+        if (gptr() == egptr() && !fill()) {
+            return traits_type::eof();
+        }
+        return traits_type::to_int_type(*gptr());
+    }
+
+  private:
+    static constexpr std::size_t units_per_read = 1024;
+    // The last bytes already read stay in front of the next ones, enough to
+    // put back the start of a character that the phrase cannot hold.
+    static constexpr std::size_t putback_size = 3;
+
+    // Reads what the user has typed; false at the end of the input.
+    bool fill()
+    {
+        if (ended_) {
+            return false;
+        }
+        const std::ptrdiff_t kept = std::min<std::ptrdiff_t>(gptr() - eback(), putback_size);
+        char* const start = buffer_.data() + putback_size;
+        std::copy(gptr() - kept, gptr(), start - kept);
+        char* end = start;
+        // A read can give nothing yet: a lone CR, or the first half of a
+        // surrogate pair.
+        std::array<wchar_t, units_per_read> units{};
+        do {
+            const DWORD count = read(units);
+            ended_ = !reads_.take(units.data(), count, [&end](char byte) { *end++ = byte; });
+        } while (end == start && !ended_);
+        setg(start - kept, start, end);
+        return end != start;
+    }
+
+    // The code units of a line, or of the next piece of one; 0 when the
+    // console has no more to give or cannot be read.
+    DWORD read(std::array<wchar_t, units_per_read>& units)
+    {
+        CONSOLE_READCONSOLE_CONTROL control{};
+        control.nLength = sizeof control;
+        control.dwCtrlWakeupMask = 1UL << static_cast<unsigned>(ConsoleReads::ctrl_z);
+        for (;;) {
+            DWORD count = 0;
+            SetLastError(ERROR_SUCCESS);
+            const BOOL read = ReadConsoleW(console_, units.data(), static_cast<DWORD>(units.size()),
+                                           &count, &control);
+            // Ctrl-C cuts the read short while the console's handler ends
+            // the program: that is no end of the input.
+            if (count == 0 && GetLastError() == ERROR_OPERATION_ABORTED) {
+                continue;
+            }
+            return read != 0 ? count : 0;
+        }
+    }
+
+    HANDLE console_;
+    ConsoleReads reads_;
+    bool ended_ = false;
+    // A code unit gives at most 3 bytes, or 6 after a first half of a
+    // surrogate pair that has no second.
+    std::array<char, putback_size + 3 * units_per_read + 3> buffer_{};
+};
+
+// Standard output shown on a console: the program's UTF-8 written in the
+// console's own UTF-16, for the same reason.
+class ConsoleOutput final : public std::streambuf {
+  public:
+    explicit ConsoleOutput(HANDLE console) : console_(console)
+    {
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+    }
+
+    ~ConsoleOutput() override
+    {
+        write({pbase(), static_cast<std::size_t>(pptr() - pbase())}, true);
+    }
+
+  protected:
+    int_type overflow(int_type ch) override
+    {
+        if (sync() != 0) {
+            return traits_type::eof();
+        }
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(ch);
+            pbump(1);
+        }
+        return traits_type::not_eof(ch);
+    }
+
+    int sync() override
+    {
+        const bool written = write({pbase(), static_cast<std::size_t>(pptr() - pbase())}, false);
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+        return written ? 0 : -1;
+    }
+
+  private:
+    static constexpr std::size_t buffer_size = 1024;
+
+    // Writes `bytes`, all but the start of a character they end inside,
+    // which waits for the next write unless the output is `ending`.
+    bool write(std::string_view bytes, bool ending)
+    {
+        // Twice the most units, for the CR of each LF; one more for `ending`.
+        std::array<wchar_t, 2 * (Utf8ToUtf16::most_units(buffer_size) + 1)> units{};
+        DWORD count = 0;
+        // Standard output is in text mode: a line ends with CR LF.
+        const auto emit = [&units, &count](char16_t unit) {
+            if (unit == u'\n') {
+                units[count++] = L'\r';
+            }
+            units[count++] = static_cast<wchar_t>(unit);
+        };
+        encoder_.put(bytes, emit);
+        if (ending) {
+            encoder_.finish(emit);
+        }
+        DWORD written = 0;
+        return count == 0 || WriteConsoleW(console_, units.data(), count, &written, nullptr) != 0;
+    }
+
+    HANDLE console_;
+    Utf8ToUtf16 encoder_;
+    std::array<char, buffer_size> buffer_{};
+};
+
+// Gives `stream` another buffer until the program's own objects are
+// destroyed at exit; the runtime flushes the standard streams after that,
+// through the buffers they started with.
+class Handover {
+  public:
+    Handover(std::ios& stream, std::streambuf& buffer)
+        : stream_(stream), previous_(stream.rdbuf(&buffer))
+    {
+    }
+
+    Handover(const Handover&) = delete;
+    Handover& operator=(const Handover&) = delete;
+
+    ~Handover()
+    {
+        stream_.rdbuf(previous_);
+    }
+
+  private:
+    std::ios& stream_;
+    std::streambuf* previous_;
+};
+
+} // namespace
 
 void prepare_standard_streams()
 {
     // A write to a pipe whose reader has gone fails here without a signal.
+
+    // A console is read and written in UTF-16; pipes and files keep their
+    // bytes. The console's code pages are left as the user has them.
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (is_console(input)) {
+        static ConsoleInput console_input(input);
+        static const Handover input_handover(std::cin, console_input);
+    }
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (is_console(output)) {
+        static ConsoleOutput console_output(output);
+        static const Handover output_handover(std::cout, console_output);
+    }
 }
 
 bool input_is_console()
 {
-    DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+    return is_console(GetStdHandle(STD_INPUT_HANDLE));
 }
 
 void pause(std::chrono::milliseconds duration)

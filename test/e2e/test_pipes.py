@@ -39,6 +39,13 @@ class Lessons(unittest.TestCase):
         ("blanks at both ends", b"  HI THERE  " + NLB, b"  HI THERE  ", True),
         ("8-bit bytes", b"caf\xc3\xa9 \xff" + NLB, b"caf\xc3\xa9 \xff", True),
         ("a zero byte", b"AB\0CD" + NLB, b"AB", True),
+        (
+            "2-byte characters past the 255th byte",
+            "\u00e9".encode() * 200 + NLB,
+            "\u00e9".encode() * 127,
+            False,
+        ),
+        ("8-bit bytes past the 255th byte", b"\xe9" * 300 + NLB, b"\xe9" * 255, False),
     ]
 
     def test_each_lesson_is_said_three_times(self):

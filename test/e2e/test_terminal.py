@@ -8,7 +8,7 @@ import tempfile
 import time
 import unittest
 
-from parrot import BINARY, LAUNCHER, NL, OPENING, TITLE, command
+from parrot import BINARY, LAUNCHER, NL, OPENING, TITLE, command, transcript
 
 # The rows of each screen as capture-pane shows them, down to the last written.
 OPENING_ROWS = OPENING.decode().split(NL)[:-1]
@@ -76,6 +76,13 @@ class Pane:
     def exit_status(self) -> int:
         """Waits for the program to end; a signal N gives 128 + N."""
         return int(self.wait_for(self.ended_with))
+
+    def reads_keys_itself(self) -> bool:
+        """Whether the program has taken the terminal out of its line mode, so
+        that keys reach it as they are pressed, not echoed by the terminal."""
+        tty = self.tmux("display", "-p", "#{pane_tty}").strip()
+        settings = subprocess.run(["stty", "-F", tty, "-a"], capture_output=True, text=True)
+        return "-icanon" in settings.stdout.split()
 
     def type(self, text: str):
         self.tmux("send-keys", "-l", text)
@@ -166,6 +173,7 @@ class WindowsConsole(unittest.TestCase):
         pane.wait_for(lambda: self.drawn(pane.rows()) == self.drawn(TITLE_ROWS))
         self.assertEqual(pane.cursor(), PROMPT_END)
 
+        pane.wait_for(pane.reads_keys_itself)
         pane.type("POLLY WANTS A CRACKER")
         pane.press_enter()
         echo = ["   THE PARROT SAYS: POLLY WANTS A CRACKER"] * 2
@@ -177,6 +185,113 @@ class WindowsConsole(unittest.TestCase):
         )
         pane.press_enter()
         self.assertEqual(pane.exit_status(), 0)
+
+
+class WindowsConsoleText(unittest.TestCase):
+    """Text typed in Wine's console, which hands the program UTF-16. Wine's
+    console shows characters outside the Basic Multilingual Plane as two
+    U+FFFD, so the program's output goes to a file while its input stays
+    the console."""
+
+    E = "\u00e9"
+    PARROT = "\U0001f99c"
+    CASES = [
+        # name, keys typed ("\r" is Enter, "\x1a" Ctrl-Z), what is said, whether it waits
+        ("an accented letter", "h" + E + "llo\r", "h" + E + "llo", True),
+        ("Japanese", "\u65e5\u672c\r", "\u65e5\u672c", True),
+        (
+            "Hebrew, written right to left",
+            "\u05e9\u05dc\u05d5\u05dd\r",
+            "\u05e9\u05dc\u05d5\u05dd",
+            True,
+        ),
+        ("a combining mark", "e\u0301\r", "e\u0301", True),
+        ("an emoji outside the Basic Multilingual Plane", PARROT + "\r", PARROT, True),
+        (
+            "all of them in one line",
+            f"h{E}llo {PARROT} \u65e5\u672c\r",
+            f"h{E}llo {PARROT} \u65e5\u672c",
+            True,
+        ),
+        ("2-byte characters past the 255th byte", E * 200 + "\r", E * 127, False),
+        ("4-byte characters past the 255th byte", PARROT * 70 + "\r", PARROT * 63, False),
+        ("Ctrl-Z at the start of the line", "\x1a", "", False),
+        ("Ctrl-Z and Enter", "\x1a\r", "", False),
+        ("Ctrl-Z after text, which it hands over", "POL\x1aLY\r", "POLLY", True),
+    ]
+
+    def test_what_is_typed_is_said_back_as_typed(self):
+        for name, typed, said, waits in self.CASES:
+            with self.subTest(name), tempfile.TemporaryDirectory() as files:
+                output = os.path.join(files, "output")
+                pane = start_in_console(self, output)
+                expected = transcript(said.encode())
+                pane.wait_for(lambda: read_file(output) == OPENING + TITLE, timeout=60)
+                pane.wait_for(pane.reads_keys_itself)
+                pane.type(typed)
+                pane.wait_for(lambda: read_file(output) == expected)
+                if waits:
+                    time.sleep(0.5)
+                    self.assertEqual(pane.ended_with(), "", "the parrot did not wait for Enter")
+                    pane.press_enter()
+                self.assertEqual(pane.exit_status(), 0)
+                self.assertEqual(read_file(output), expected)
+
+    def test_accents_and_japanese_are_shown_on_the_console(self):
+        pane = start_in_console(self)
+        pane.wait_for(shows(pane, "SQUAWKORAMA"), timeout=60)
+        pane.wait_for(pane.reads_keys_itself)
+        phrase = "h" + self.E + "llo \u65e5\u672c"
+        pane.type(phrase + "\r")
+        pane.wait_for(shows(pane, "BWAAAAAAAAAAK"))
+        rows = [row.rstrip(" ") for row in pane.rows()]
+        self.assertEqual(
+            rows[-3:],
+            ["   THE PARROT SAYS: " + phrase] * 2
+            + ["   THE PARROT SAYS: " + phrase + " BWAAAAAAAAAAK"],
+        )
+        pane.press_enter()
+        self.assertEqual(pane.exit_status(), 0)
+
+
+def start_in_console(test, output=None):
+    """The Windows program in Wine's console, its output there or in a file."""
+    launch = shlex.join(command())
+    if output:
+        launch += " > " + shlex.quote(output)
+    # The terminal would take Ctrl-Z as its suspend key before Wine saw it.
+    pane = Pane(["sh", "-c", "stty susp undef && exec " + launch], env=["LANG=C.UTF-8"])
+    test.addCleanup(pane.close)
+    return pane
+
+
+def read_file(path) -> bytes:
+    try:
+        with open(path, "rb") as file:
+            return file.read()
+    except FileNotFoundError:
+        return b""
+
+
+class WindowsShell(unittest.TestCase):
+    """The Windows program started from an interactive shell under Wine. Wine's
+    console keeps what it read from the terminal, so a line typed ahead for
+    the shell never reaches it; no text typed for the parrot does either."""
+
+    def test_the_rest_of_a_long_line_does_not_reach_the_shell(self):
+        pane = Pane(["bash", "--norc", "--noprofile", "-i"], env=["PS1=$ ", "HISTFILE="])
+        self.addCleanup(pane.close)
+        pane.wait_for(shows(pane, "$"))
+        pane.type(shlex.join(command()))
+        pane.press_enter()
+        pane.wait_for(shows(pane, "SQUAWKORAMA"), timeout=60)
+        pane.wait_for(pane.reads_keys_itself)
+        pane.paste("x" * 255 + Shell.LEAKING_LINE + "\n")
+        pane.wait_for(lambda: pane.everything_shown().rstrip().endswith("BWAAAAAAAAAAK$"))
+        pane.type("echo SHELL IS BACK")
+        pane.press_enter()
+        pane.wait_for(lambda: "\nSHELL IS BACK\n" in pane.everything_shown())
+        self.assertNotIn("LEAKED", pane.everything_shown())
 
 
 class Shell(unittest.TestCase):

@@ -1,0 +1,193 @@
+#pragma once
+
+// The text of the Windows console, read and shown in UTF-16, as the
+// program's UTF-8, in plain C++ so that the tests run it anywhere. Text
+// arrives in pieces on both sides: a character that one piece ends inside
+// waits for the next, and what is not Unicode becomes U+FFFD, the
+// replacement character.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "utf8.hpp"
+
+namespace squawkorama::platform {
+
+constexpr char32_t replacement_character = 0xFFFD;
+
+// UTF-16 from the console, a code unit at a time, to UTF-8: `emit` is called
+// with each byte. The first half of a surrogate pair waits for the second; a
+// half without the other becomes U+FFFD.
+class Utf16ToUtf8 {
+  public:
+    template <typename Emit> void put(char16_t unit, Emit emit)
+    {
+        if (high_surrogate_ != 0) {
+            if (is_low_surrogate(unit)) {
+                const auto high = static_cast<char32_t>(high_surrogate_ - 0xD800U);
+                const auto low = static_cast<char32_t>(unit - 0xDC00U);
+                high_surrogate_ = 0;
+                encode(0x10000U + (high << 10U) + low, emit);
+                return;
+            }
+            high_surrogate_ = 0;
+            encode(replacement_character, emit);
+        }
+        if (is_high_surrogate(unit)) {
+            high_surrogate_ = unit;
+        } else {
+            encode(is_low_surrogate(unit) ? replacement_character : unit, emit);
+        }
+    }
+
+    // The text has ended: a first half still waiting becomes U+FFFD.
+    template <typename Emit> void finish(Emit emit)
+    {
+        if (high_surrogate_ != 0) {
+            high_surrogate_ = 0;
+            encode(replacement_character, emit);
+        }
+    }
+
+  private:
+    static bool is_high_surrogate(char16_t unit)
+    {
+        return unit >= 0xD800 && unit <= 0xDBFF;
+    }
+
+    static bool is_low_surrogate(char16_t unit)
+    {
+        return unit >= 0xDC00 && unit <= 0xDFFF;
+    }
+
+    template <typename Emit> static void encode(char32_t code_point, Emit& emit)
+    {
+        const auto byte = [&emit](char32_t bits) { emit(static_cast<char>(bits)); };
+        if (code_point < 0x80) {
+            byte(code_point);
+        } else if (code_point < 0x800) {
+            byte(0xC0U | (code_point >> 6U));
+            byte(0x80U | (code_point & 0x3FU));
+        } else if (code_point < 0x10000) {
+            byte(0xE0U | (code_point >> 12U));
+            byte(0x80U | ((code_point >> 6U) & 0x3FU));
+            byte(0x80U | (code_point & 0x3FU));
+        } else {
+            byte(0xF0U | (code_point >> 18U));
+            byte(0x80U | ((code_point >> 12U) & 0x3FU));
+            byte(0x80U | ((code_point >> 6U) & 0x3FU));
+            byte(0x80U | (code_point & 0x3FU));
+        }
+    }
+
+    char16_t high_surrogate_ = 0;
+};
+
+// The program's UTF-8, as it is written, to UTF-16 for the console: `emit`
+// is called with each code unit. A character that a write ends inside waits
+// for the next write; bytes that are not UTF-8 become U+FFFD, one for each
+// invalid sequence.
+class Utf8ToUtf16 {
+  public:
+    // The most code units that one call writes for `size` bytes: each byte
+    // gives at most one, and a character held from before at most one more.
+    static constexpr std::size_t most_units(std::size_t size)
+    {
+        return size + 1;
+    }
+
+    template <typename Emit> void put(std::string_view bytes, Emit emit)
+    {
+        if (held_size_ > 0) {
+            // The held start of a character, and what may finish it.
+            const std::size_t added = std::min(held_.size() - held_size_, bytes.size());
+            std::copy_n(bytes.begin(), added, held_.begin() + held_size_);
+            const utf8::Step step = utf8::decode({held_.data(), held_size_ + added});
+            if (step.kind == utf8::Step::Kind::unfinished) {
+                held_size_ += added;
+                return;
+            }
+            bytes.remove_prefix(step.length - held_size_);
+            held_size_ = 0;
+            encode(step, emit);
+        }
+        while (!bytes.empty()) {
+            const utf8::Step step = utf8::decode(bytes);
+            if (step.kind == utf8::Step::Kind::unfinished) {
+                held_size_ = bytes.copy(held_.data(), held_.size());
+                return;
+            }
+            bytes.remove_prefix(step.length);
+            encode(step, emit);
+        }
+    }
+
+    // The text has ended: a character still unfinished becomes U+FFFD.
+    template <typename Emit> void finish(Emit emit)
+    {
+        if (held_size_ > 0) {
+            held_size_ = 0;
+            emit(static_cast<char16_t>(replacement_character));
+        }
+    }
+
+  private:
+    template <typename Emit> static void encode(const utf8::Step& step, Emit& emit)
+    {
+        if (step.kind != utf8::Step::Kind::character) {
+            emit(static_cast<char16_t>(replacement_character));
+        } else if (step.code_point < 0x10000) {
+            emit(static_cast<char16_t>(step.code_point));
+        } else {
+            const char32_t above_plane = step.code_point - 0x10000;
+            emit(static_cast<char16_t>(0xD800U + (above_plane >> 10U)));
+            emit(static_cast<char16_t>(0xDC00U + (above_plane & 0x3FFU)));
+        }
+    }
+
+    // An unfinished character is at most 3 bytes; the 4th is room to finish it.
+    std::array<char, 4> held_{};
+    std::size_t held_size_ = 0;
+};
+
+// What the console's reads in its line mode give the program. The console
+// edits a line until Enter and hands it over ending in CR LF, or a long line
+// in pieces. Ctrl-Z at the start of a read is the end of the input, as for
+// the command interpreter; after text, it ends the read there and is not
+// passed on.
+class ConsoleReads {
+  public:
+    // Passes the UTF-8 of one read's `count` code units to `emit`, the line's
+    // CR LF as LF, as standard input in text mode gives it. False at the end
+    // of the input: then `count` is 0, or the read starts with Ctrl-Z.
+    template <typename Unit, typename Emit>
+    bool take(const Unit* units, std::size_t count, Emit emit)
+    {
+        if (count > 0 && units[0] == ctrl_z) {
+            count = 0;
+        } else if (count > 0 && units[count - 1] == ctrl_z) {
+            --count;
+        }
+        if (count == 0) {
+            decoder_.finish(emit);
+            return false;
+        }
+        for (std::size_t index = 0; index < count; ++index) {
+            const bool line_end_cr =
+                units[index] == u'\r' && (index + 1 == count || units[index + 1] == u'\n');
+            if (!line_end_cr) {
+                decoder_.put(static_cast<char16_t>(units[index]), emit);
+            }
+        }
+        return true;
+    }
+
+    static constexpr char16_t ctrl_z = 0x1A;
+
+  private:
+    Utf16ToUtf8 decoder_;
+};
+
+} // namespace squawkorama::platform

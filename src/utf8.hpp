@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// UTF-8 as Unicode defines it (its table of well-formed byte sequences): no
+// overlong forms, no surrogates, nothing above U+10FFFF.
+namespace squawkorama::utf8 {
+
+struct Step {
+    enum class Kind {
+        character,  // a whole character, `code_point`
+        unfinished, // the start of a character that the bytes end before finishing
+        invalid,    // not UTF-8: `length` bytes stand for one U+FFFD
+    };
+    Kind kind;
+    std::size_t length; // bytes taken from the front
+    char32_t code_point;
+};
+
+// How the bytes at the front of `bytes`, which is not empty, read as UTF-8.
+// An invalid sequence is as long as the valid start it has (at least one
+// byte), so a decoder that replaces each with U+FFFD goes on at the next
+// byte that may start a character.
+Step decode(std::string_view bytes);
+
+// How many of the bytes at the end of `stored` are the start of a character
+// that `next` goes on with: 0 if `stored` ends on a whole character or on
+// bytes that are not UTF-8 there.
+std::size_t bytes_of_cut_character(std::string_view stored, char next);
+
+} // namespace squawkorama::utf8
