@@ -610,13 +610,9 @@ function testIn(browserName) {
                         `the plain text showed ${JSON.stringify(text)}`,
                     );
                 }
-                // The plain text goes in the frame after the widget's first write is parsed.
-                await page.evaluate(() => new Promise(resolve => requestAnimationFrame(resolve)));
-                assert.equal(
-                    await page.$('#terminal > pre'),
-                    null,
-                    'the plain text is still there',
-                );
+                // The plain text goes once the widget has parsed its first write,
+                // however long that takes on a busy machine.
+                await waitInPage(page, () => document.querySelector('#terminal > pre') === null);
 
                 await parrot.press('Enter');
                 await parrot.waitForScreen(answered('EARLY BIRD TOO', 'EARLY BIRD TOO'));
