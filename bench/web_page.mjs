@@ -1,5 +1,5 @@
 // Measures the web page in headless Chromium, each load with a cold cache in
-// a new browser context, served from localhost as web/serve.mjs serves it (a
+// a new browser context, served from localhost as web/server/serve.mjs serves it (a
 // file's .br or .gz copy where the build made one): how soon the whole
 // picture is drawn, on localhost and on a link throttled to 10 Mbit/s with
 // 40 ms of round trip; how many bytes the page loads; how busy the page's
