@@ -55,10 +55,13 @@ std::size_t bytes_of_cut_character(std::string_view stored, char next)
     // before the cut; only one of the last 3 bytes can start it.
     for (std::size_t before_cut = 1; before_cut <= std::min<std::size_t>(stored.size(), 3);
          ++before_cut) {
-        std::array<char, 4> around_cut{};
-        const std::string_view start = stored.substr(stored.size() - before_cut);
-        std::copy(start.begin(), start.end(), around_cut.begin());
-        around_cut[before_cut] = next;
+        // The last bytes stored, then the one that did not fit: set one by
+        // one, as a copy would become a call to memcpy that _FORTIFY_SOURCE
+        // cannot check.
+        const auto byte = [&](std::size_t at) {
+            return at < before_cut ? stored[stored.size() - before_cut + at] : next;
+        };
+        const std::array<char, 4> around_cut{byte(0), byte(1), byte(2), byte(3)};
         const Step step = decode({around_cut.data(), before_cut + 1});
         if (step.kind != Step::Kind::invalid && step.length > before_cut) {
             return before_cut;
