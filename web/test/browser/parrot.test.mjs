@@ -15,7 +15,6 @@ import {
     PAUSE_MS,
     PROMPT_END,
     ParrotPage,
-    SQUAWK,
     TITLE,
     TITLE_ROWS,
     echo,
@@ -24,7 +23,7 @@ import {
     serve,
     waitInPage,
 } from '@squawkorama/browsers/browser.mjs';
-import { LINE_EDITS } from './line_edits.mjs';
+import { LINE_EDITS, answered, prompted } from './screens.mjs';
 
 // Long enough after the last key for the program to have read and written
 // all it will before the next read.
@@ -44,16 +43,6 @@ before(async () => {
 after(async () => {
     await server?.close();
 });
-
-const prompted = typed => [...TITLE_ROWS.slice(0, -1), TITLE_ROWS.at(-1) + typed];
-const answered = (typed, said) => [
-    ...prompted(typed),
-    '',
-    '',
-    LEAD + said,
-    LEAD + said,
-    LEAD + said + SQUAWK,
-];
 
 for (const browserName of BROWSERS) {
     describe(browserName, () => testIn(browserName));

@@ -8,10 +8,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-    LEAD,
     OPENING,
     CLEAR,
-    SQUAWK,
     TITLE,
     TITLE_ROWS,
     ParrotPage,
@@ -20,16 +18,8 @@ import {
     serve,
     waitInPage,
 } from '@squawkorama/browsers/browser.mjs';
+import { answered, prompted } from './screens.mjs';
 
-const prompted = typed => [...TITLE_ROWS.slice(0, -1), TITLE_ROWS.at(-1) + typed];
-const answered = said => [
-    ...prompted(said),
-    '',
-    '',
-    LEAD + said,
-    LEAD + said,
-    LEAD + said + SQUAWK,
-];
 const bytes = text => Buffer.from(text).toString('latin1');
 
 // One change of an Android keyboard to the field, on the text before the

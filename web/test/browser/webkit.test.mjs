@@ -4,9 +4,9 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { LEAD, SQUAWK, TITLE_ROWS, serve } from '@squawkorama/browsers/browser.mjs';
+import { TITLE_ROWS, serve } from '@squawkorama/browsers/browser.mjs';
 import { WebKit } from '@squawkorama/browsers/webkit.mjs';
-import { LINE_EDITS } from './line_edits.mjs';
+import { LINE_EDITS, answered, prompted } from './screens.mjs';
 
 // The screen's rows down to the last with anything on it, their blanks at
 // the end left out, and the cursor.
@@ -32,15 +32,9 @@ function readScreen() {
 }
 
 const trimmed = rows => rows.map(row => row.trimEnd());
-const prompted = typed => trimmed([...TITLE_ROWS.slice(0, -1), TITLE_ROWS.at(-1) + typed]);
-const answered = said => [
-    ...prompted(said),
-    '',
-    '',
-    LEAD + said,
-    LEAD + said,
-    LEAD + said + SQUAWK,
-];
+// WebDriver reads the rows without their trailing blanks.
+const promptedRows = typed => trimmed(prompted(typed));
+const answeredRows = said => trimmed(answered(said));
 const PROMPT_END = { x: TITLE_ROWS.at(-1).length, y: TITLE_ROWS.length - 1 };
 const SETTLE_MS = 500;
 
@@ -89,10 +83,10 @@ describe('WebKitGTK', () => {
         const page = await openParrot(t);
         await page.type('POLLY WANTS A CRACKERS');
         await page.press('Backspace');
-        const typed = await waitForScreen(page, prompted('POLLY WANTS A CRACKER'));
+        const typed = await waitForScreen(page, promptedRows('POLLY WANTS A CRACKER'));
         assert.deepEqual(typed.cursor, { x: PROMPT_END.x + 21, y: PROMPT_END.y });
         await page.press('Enter');
-        await waitForScreen(page, answered('POLLY WANTS A CRACKER'));
+        await waitForScreen(page, answeredRows('POLLY WANTS A CRACKER'));
         await sleep(SETTLE_MS);
         assert.equal(await hasEnded(page), false, 'the run did not wait for Enter');
         await page.press('Enter');
@@ -116,10 +110,10 @@ describe('WebKitGTK', () => {
                         ? page.press(key)
                         : page.type(key));
                 }
-                const typed = await waitForScreen(page, prompted(said));
+                const typed = await waitForScreen(page, promptedRows(said));
                 assert.deepEqual(typed.cursor, { x: PROMPT_END.x + columns, y: PROMPT_END.y });
                 await page.press('Enter');
-                await waitForScreen(page, answered(said));
+                await waitForScreen(page, answeredRows(said));
             });
         }
     });
@@ -128,7 +122,7 @@ describe('WebKitGTK', () => {
         const page = await openParrot(t);
         await page.type('HELLO');
         await page.press('Control+C');
-        await waitForScreen(page, prompted('HELLO^C'));
+        await waitForScreen(page, promptedRows('HELLO^C'));
         while (!(await hasEnded(page))) {
             await sleep(20);
         }

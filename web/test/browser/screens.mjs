@@ -1,3 +1,20 @@
+// What the browser tests expect to see: the screen's rows at the prompt and
+// after the parrot has answered, and the lines edited at the prompt.
+import { LEAD, SQUAWK, TITLE_ROWS } from '@squawkorama/browsers/browser.mjs';
+
+// The rows with `typed` at the prompt.
+export const prompted = typed => [...TITLE_ROWS.slice(0, -1), TITLE_ROWS.at(-1) + typed];
+
+// The rows once `typed` was entered and the parrot said `said`.
+export const answered = (typed, said = typed) => [
+    ...prompted(typed),
+    '',
+    '',
+    LEAD + said,
+    LEAD + said,
+    LEAD + said + SQUAWK,
+];
+
 // Lines edited at the prompt, in every browser: the keys typed and pressed,
 // what the parrot says and the columns it takes.
 export const LINE_EDITS = [
