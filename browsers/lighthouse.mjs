@@ -6,9 +6,27 @@ import lighthouse from 'lighthouse';
 
 export const CATEGORIES = ['performance', 'accessibility', 'best-practices', 'seo'];
 
+// Trace recordings that Chromium sometimes leaves without the page load's
+// start; Lighthouse's own answer is to run again.
+const RETRIED = new Set(['NO_NAVSTART']);
+const ATTEMPTS = 3;
+
 // One Lighthouse run on `url`, in a new browser, as Lighthouse's own command
 // line runs it: its report (the "LHR"), of the given categories only.
 export async function audit(url, categories = CATEGORIES) {
+    for (let attempt = 1; ; attempt++) {
+        const lhr = await auditOnce(url, categories);
+        const error = lhr.runtimeError;
+        if (!error) {
+            return lhr;
+        }
+        if (!RETRIED.has(error.code) || attempt === ATTEMPTS) {
+            throw new Error(`Lighthouse: ${error.code}: ${error.message}`);
+        }
+    }
+}
+
+async function auditOnce(url, categories) {
     const chrome = await chromeLauncher.launch({
         chromePath: process.env.CHROME_PATH ?? '/usr/bin/chromium',
         // As root, Chromium runs only without its sandbox. The browser's own
@@ -25,9 +43,6 @@ export async function audit(url, categories = CATEGORIES) {
             logLevel: 'error',
             onlyCategories: categories,
         });
-        if (lhr.runtimeError) {
-            throw new Error(`Lighthouse: ${lhr.runtimeError.code}: ${lhr.runtimeError.message}`);
-        }
         return lhr;
     } finally {
         chrome.kill();
