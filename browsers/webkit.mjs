@@ -11,7 +11,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 const MINIBROWSER =
     process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 // The W3C keys the tests press, by the names puppeteer gives them.
-export const KEYS = {
+const KEYS = {
     Enter: '\uE007',
     Backspace: '\uE003',
     Control: '\uE009',

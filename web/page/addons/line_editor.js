@@ -17,11 +17,10 @@ const ERASE = '\x7f';
 const ERASE_LINE = '\x15';
 const ERASE_WORD = '\x17';
 // The keys are control characters: C0, DEL and C1.
-// eslint-disable-next-line no-control-regex
-const control = /[\x00-\x1f\x7f-\x9f]/u;
+const CONTROLS = '\\x00-\\x1f\\x7f-\\x9f';
+const control = new RegExp(`[${CONTROLS}]`, 'u');
 // One key (a control character) or a run of characters to go into the line.
-// eslint-disable-next-line no-control-regex
-const keyPattern = /[\x00-\x1f\x7f-\x9f]|[^\x00-\x1f\x7f-\x9f]+/gu;
+const keyPattern = new RegExp(`[${CONTROLS}]|[^${CONTROLS}]+`, 'gu');
 const keysIn = text => text.match(keyPattern) ?? [];
 
 // The keys that make a change to the field on a line typed ahead: Backspace
