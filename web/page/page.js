@@ -58,11 +58,11 @@ async function run({ after }) {
     const parrot = await program
         .start({
             write: bytes => standIn.write(bytes),
-            read: capacity =>
+            readLine: () =>
                 ready.then(({ editor, announcer }) => {
                     standIn.show();
                     announcer.sayWhatIsAsked();
-                    return editor.read(capacity);
+                    return editor.readLine();
                 }),
         })
         .finally(firstOutputShown);

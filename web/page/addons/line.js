@@ -1,7 +1,6 @@
 // The line being typed, as its characters (grapheme clusters, runs of plain
-// ASCII kept whole; see graphemes.js), and the edits a terminal in line mode
-// and a phone's keyboard make to it. Offsets are in UTF-16 code units of the
-// line's text.
+// ASCII kept whole; see graphemes.js), and the one edit made to it: a
+// replacement of a range. Offsets are in UTF-16 code units of the line's text.
 
 import { characters } from './graphemes.js';
 
@@ -21,43 +20,37 @@ export class Line {
         return this.#parts;
     }
 
-    append(text) {
-        this.replace(this.#text.length, this.#text.length, text);
-    }
-
-    // The characters from `start` to `end` become `text`. The characters
-    // around the change are split again, as what is put in may join the
-    // character before it (a mark joins a letter) or leave the one after
-    // it to join another.
-    replace(start, end, text) {
-        const { index, offset } = this.#characterAt(Math.max(0, start - 1));
+    // The one edit: the code units from `from` to `to` become `insert`. The
+    // characters around the change are split again, as what is put in may
+    // join the character before it (a mark joins a letter) or leave the one
+    // after it to join another.
+    replace({ from, to, insert }) {
+        const { index, offset } = this.#characterAt(Math.max(0, from - 1));
         const kept = this.#parts.slice(0, index);
-        let from = offset;
+        let start = offset;
         const part = this.#parts[index];
-        if (part?.plain && start - 1 > offset) {
+        if (part?.plain && from - 1 > offset) {
             // A plain run splits anywhere: only its last character before the change is split again.
-            kept.push({ text: part.text.slice(0, start - 1 - offset), plain: true });
-            from = start - 1;
+            kept.push({ text: part.text.slice(0, from - 1 - offset), plain: true });
+            start = from - 1;
         }
-        const changed = characters(this.#text.slice(from, start) + text + this.#text.slice(end));
+        const changed = characters(this.#text.slice(start, from) + insert + this.#text.slice(to));
         const previous = kept.at(-1);
         if (previous?.plain && changed[0]?.plain) {
             kept[kept.length - 1] = { text: previous.text + changed.shift().text, plain: true };
         }
         this.#parts = kept.concat(changed);
-        this.#text = this.#text.slice(0, start) + text + this.#text.slice(end);
+        this.#text = this.#text.slice(0, from) + insert + this.#text.slice(to);
     }
 
-    // Erases the last character, as its reader sees it.
-    eraseLast() {
+    // Where the last character starts, as its reader sees it.
+    get lastCharacterStart() {
         const [last] = this.#backwards();
-        if (last !== undefined) {
-            this.#eraseFrom(last.start);
-        }
+        return last?.start ?? 0;
     }
 
-    // Erases the last word and the blanks after it.
-    eraseWord() {
+    // Where the last word starts, the blanks after it counted in.
+    get lastWordStart() {
         let start = this.#text.length;
         let inWord = false;
         for (const character of this.#backwards()) {
@@ -68,12 +61,7 @@ export class Line {
             inWord ||= !blank;
             start = character.start;
         }
-        this.#eraseFrom(start);
-    }
-
-    clear() {
-        this.#parts = [];
-        this.#text = '';
+        return start;
     }
 
     // The characters from the last, each with where it starts; a plain run's
@@ -93,20 +81,6 @@ export class Line {
         }
     }
 
-    #eraseFrom(start) {
-        if (start === this.#text.length) {
-            return;
-        }
-        const { index, offset } = this.#characterAt(start);
-        const part = this.#parts[index];
-        const kept = this.#parts.slice(0, index);
-        if (part.plain && start > offset) {
-            kept.push({ text: part.text.slice(0, start - offset), plain: true });
-        }
-        this.#parts = kept;
-        this.#text = this.#text.slice(0, start);
-    }
-
     // The part that holds the code unit at `at`, found from the line's end,
     // where edits are made, and where it begins.
     #characterAt(at) {
@@ -121,8 +95,7 @@ export class Line {
     }
 }
 
-// The one replacement that makes `before` into `after`: the code units from
-// `start` to `end` of `before` become `text`.
+// The one replacement that makes `before` into `after`.
 export function difference(before, after) {
     let start = 0;
     while (start < before.length && before[start] === after[start]) {
@@ -136,5 +109,9 @@ export function difference(before, after) {
     ) {
         shared += 1;
     }
-    return { start, end: before.length - shared, text: after.slice(start, after.length - shared) };
+    return {
+        from: start,
+        to: before.length - shared,
+        insert: after.slice(start, after.length - shared),
+    };
 }

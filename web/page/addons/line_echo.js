@@ -40,17 +40,21 @@ export class LineEcho {
         this.#terminal = terminal;
     }
 
-    // A line begins at the cursor, once all written before it is on the screen.
-    begin() {
-        const buffer = this.#terminal.buffer.active;
-        this.#start = { row: buffer.cursorY, x: buffer.cursorX };
-        this.#cellBefore = cellBefore(buffer);
-        this.#cursorRow = buffer.cursorY;
-        this.#shown = { characters: [], text: '' };
+    // A line begins at the cursor, once all written before it is on the
+    // screen; then `begun()` is called.
+    begin(begun) {
+        this.#terminal.write('', () => {
+            const buffer = this.#terminal.buffer.active;
+            this.#start = { row: buffer.cursorY, x: buffer.cursorX };
+            this.#cellBefore = cellBefore(buffer);
+            this.#cursorRow = buffer.cursorY;
+            this.#shown = { characters: [], text: '' };
+            begun();
+        });
     }
 
-    // Shows the line as `characters`, whose texts make `text`.
-    show(characters, text) {
+    // Shows the line: its `characters`, whose texts make its `text`.
+    show({ characters, text }) {
         const shown = this.#shown.text;
         const changed = text.startsWith(shown) ? shown.length : sharedStart(shown, text);
         if (changed === shown.length && changed === text.length) {

@@ -5,24 +5,25 @@
 // differs by keyboard and browser). The widget's own handling of these events
 // assumes that text is only ever added at the field's end, and is kept out.
 //
-// `onChange({ text, before, composing })` is told the field's text after
-// each change, and the text it held before; while a word is being composed,
-// `composing` is true, and the word is not committed yet.
+// It tells `changed(text)` the field's text after each change; while a word
+// is being composed, `composing(text)` instead, the word not committed yet;
+// and `endLine()` a keyboard's Enter.
+
+import { Addon, listen } from './addon.js';
 
 const lineBreaks = new Set(['insertLineBreak', 'insertParagraph']);
 
-export class TypingField {
-    #onChange;
+export class TypingField extends Addon {
+    #report;
     #terminal = null;
-    #listening = new AbortController();
-    #data = null;
     #composing = false;
     #keyTaken = false;
-    #value = ''; // the field's text as last held or committed
+    #value = ''; // the field's text as last held
     #holding = false;
 
-    constructor(onChange) {
-        this.#onChange = onChange;
+    constructor({ changed, composing, endLine }) {
+        super();
+        this.#report = { changed, composing, endLine };
     }
 
     activate(terminal) {
@@ -31,75 +32,56 @@ export class TypingField {
         if (field === undefined) {
             return; // a terminal not open on a page, as in Node.js, has no field
         }
-        const { signal } = this.#listening;
         // On the widget's element, in the capture phase: before the widget's
         // own listeners on the field.
         const before = (type, listener) =>
-            terminal.element.addEventListener(
-                type,
-                event => {
-                    if (event.target === field) {
-                        listener(event);
-                    }
-                },
-                { capture: true, signal },
-            );
-        before('keydown', event => {
-            this.#keyTaken = false;
-            // A keyboard's key that changes the field, not a key of its own.
-            if (event.keyCode === 229 || event.isComposing) {
-                event.stopPropagation();
-            } else if (this.#composing) {
-                // Another key ends the word being composed, as it stands,
-                // before the widget takes the key.
-                this.#composing = false;
-                this.#changed();
-            }
-        });
-        before('compositionstart', event => {
-            event.stopPropagation();
-            this.#composing = true;
-        });
-        before('compositionupdate', event => event.stopPropagation());
-        before('compositionend', event => {
-            event.stopPropagation();
-            this.#composing = false;
-            this.#changed();
-        });
-        before('input', event => {
-            event.stopPropagation();
-            this.#changed();
-        });
-        // A keyboard's Enter, put in as a line break: Enter.
-        before('beforeinput', event => {
-            if (lineBreaks.has(event.inputType)) {
-                event.preventDefault();
-                terminal.input('\r', true);
-            }
-        });
+            listen(terminal.element, type, event => event.target === field && listener(event), {
+                capture: true,
+            });
         // A key the widget took as text changes the line, and the line the
         // field: the field is left as it is, whatever the browser would do.
-        this.#data = terminal.onData(() => {
-            this.#keyTaken = true;
-        });
-        for (const type of ['keydown', 'keypress']) {
-            field.addEventListener(
-                type,
-                event => {
-                    if (this.#keyTaken) {
-                        event.preventDefault();
-                    }
-                },
-                { signal },
-            );
-        }
-        // The widget empties the field when it loses the focus.
-        field.addEventListener('focus', () => this.hold(this.#value), { signal });
-    }
-
-    dispose() {
-        this.#listening.abort();
-        this.#data?.dispose();
+        const keepKeyOut = event => this.#keyTaken && event.preventDefault();
+        this.register(
+            before('keydown', event => {
+                this.#keyTaken = false;
+                // A keyboard's key that changes the field, not a key of its own.
+                if (event.keyCode === 229 || event.isComposing) {
+                    event.stopPropagation();
+                } else if (this.#composing) {
+                    // Another key ends the word being composed, as it stands,
+                    // before the widget takes the key.
+                    this.#composing = false;
+                    this.#changed();
+                }
+            }),
+            before('compositionstart', event => {
+                event.stopPropagation();
+                this.#composing = true;
+            }),
+            before('compositionupdate', event => event.stopPropagation()),
+            before('compositionend', event => {
+                event.stopPropagation();
+                this.#composing = false;
+                this.#changed();
+            }),
+            before('input', event => {
+                event.stopPropagation();
+                this.#changed();
+            }),
+            before('beforeinput', event => {
+                if (lineBreaks.has(event.inputType)) {
+                    event.preventDefault();
+                    this.#report.endLine();
+                }
+            }),
+            terminal.onData(() => {
+                this.#keyTaken = true;
+            }),
+            listen(field, 'keydown', keepKeyOut),
+            listen(field, 'keypress', keepKeyOut),
+            // The widget empties the field when it loses the focus.
+            listen(field, 'focus', () => this.hold(this.#value)),
+        );
     }
 
     // The field holds `text`, the caret at its end; after a composition, if
@@ -129,10 +111,11 @@ export class TypingField {
 
     #changed() {
         const text = this.#terminal.textarea.value;
-        const before = this.#value;
-        if (!this.#composing) {
+        if (this.#composing) {
+            this.#report.composing(text);
+        } else {
             this.#value = text;
+            this.#report.changed(text);
         }
-        this.#onChange({ text, before, composing: this.#composing });
     }
 }

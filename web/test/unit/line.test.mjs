@@ -7,102 +7,87 @@ import { Line, difference } from '../../page/addons/line.js';
 // The line's characters one by one, a plain run's too.
 const seen = line => line.characters.flatMap(({ text, plain }) => (plain ? [...text] : [text]));
 
-// Each edit is [method, ...arguments].
+// Each edit gives the replacement it makes on the line as it stands.
+const append = insert => line => ({ from: line.text.length, to: line.text.length, insert });
+const eraseFrom = start => line => ({ from: start(line), to: line.text.length, insert: '' });
+const eraseLast = eraseFrom(line => line.lastCharacterStart);
+const eraseWord = eraseFrom(line => line.lastWordStart);
+const clear = eraseFrom(() => 0);
+const replace = (from, to, insert) => () => ({ from, to, insert });
 const editCases = [
     {
         name: 'appended runs of plain text stay one run',
-        edits: [
-            ['append', 'POLLY'],
-            ['append', ' WANTS'],
-        ],
+        edits: [append('POLLY'), append(' WANTS')],
         characters: [...'POLLY WANTS'],
     },
     {
         name: 'a mark appended joins the letter before it',
-        edits: [
-            ['append', 'cafe'],
-            ['append', '\u0301'],
-        ],
+        edits: [append('cafe'), append('\u0301')],
         characters: [...'caf', 'e\u0301'],
     },
     {
         name: 'the second half of a flag joins the first',
-        edits: [
-            ['append', '🇯'],
-            ['append', '🇵'],
-        ],
+        edits: [append('🇯'), append('🇵')],
         characters: ['🇯🇵'],
     },
     {
         name: 'erasing the last character of a plain run',
-        edits: [['append', 'ABC'], ['eraseLast']],
+        edits: [append('ABC'), eraseLast],
         characters: [...'AB'],
     },
     {
         name: 'erasing a letter with its mark takes both',
-        edits: [['append', 'ae\u0301'], ['eraseLast']],
+        edits: [append('ae\u0301'), eraseLast],
         characters: ['a'],
     },
     {
         name: 'erasing an emoji with its skin tone takes both',
-        edits: [['append', 'x👍🏽'], ['eraseLast']],
+        edits: [append('x👍🏽'), eraseLast],
         characters: ['x'],
     },
     {
         name: 'erasing on an empty line does nothing',
-        edits: [['eraseLast'], ['eraseWord']],
+        edits: [eraseLast, eraseWord],
         characters: [],
     },
     {
         name: 'a word erased with the blanks after it',
-        edits: [['append', 'PIECES OF EIGHT  '], ['eraseWord']],
+        edits: [append('PIECES OF EIGHT  '), eraseWord],
         characters: [...'PIECES OF '],
     },
     {
         name: 'a word of wide characters erased',
-        edits: [['append', 'A 鸚鵡'], ['eraseWord']],
+        edits: [append('A 鸚鵡'), eraseWord],
         characters: [...'A '],
     },
     {
         name: 'a line of blanks erased as one word',
-        edits: [['append', '   '], ['eraseWord']],
+        edits: [append('   '), eraseWord],
         characters: [],
     },
     {
         name: 'cleared',
-        edits: [['append', 'A 鸚鵡'], ['clear'], ['append', 'B']],
+        edits: [append('A 鸚鵡'), clear, append('B')],
         characters: ['B'],
     },
     {
         name: 'a word replaced in the middle',
-        edits: [
-            ['append', 'helo world'],
-            ['replace', 0, 4, 'hello'],
-        ],
+        edits: [append('helo world'), replace(0, 4, 'hello')],
         characters: [...'hello world'],
     },
     {
         name: 'a replacement that makes a mark join a new letter',
-        edits: [
-            ['append', 'ab\u0301'],
-            ['replace', 1, 2, 'e'],
-        ],
+        edits: [append('ab\u0301'), replace(1, 2, 'e')],
         characters: ['a', 'e\u0301'],
     },
     {
         name: 'a replacement of wide characters inside plain text',
-        edits: [
-            ['append', 'ab日本c'],
-            ['replace', 2, 4, 'x'],
-        ],
+        edits: [append('ab日本c'), replace(2, 4, 'x')],
         characters: [...'abxc'],
     },
     {
         name: 'a replacement of the whole line',
-        edits: [
-            ['append', 'にほん'],
-            ['replace', 0, 3, '日本'],
-        ],
+        edits: [append('にほん'), replace(0, 3, '日本')],
         characters: ['日', '本'],
     },
 ];
@@ -111,8 +96,8 @@ describe('edits to the line', () => {
     for (const { name, edits, characters } of editCases) {
         test(name, () => {
             const line = new Line();
-            for (const [method, ...args] of edits) {
-                line[method](...args);
+            for (const edit of edits) {
+                line.replace(edit(line));
             }
             assert.deepEqual(seen(line), characters);
             assert.equal(line.text, characters.join(''));
@@ -126,50 +111,50 @@ describe('the one replacement between two texts', () => {
             name: 'text added at the end',
             before: 'helo',
             after: 'helo ',
-            change: { start: 4, end: 4, text: ' ' },
+            change: { from: 4, to: 4, insert: ' ' },
         },
         {
             name: 'a word corrected before the rest',
             before: 'helo ',
             after: 'hello ',
-            change: { start: 3, end: 3, text: 'l' },
+            change: { from: 3, to: 3, insert: 'l' },
         },
         {
             name: 'two spaces become a full stop and a space',
             before: 'hi  ',
             after: 'hi. ',
-            change: { start: 2, end: 3, text: '.' },
+            change: { from: 2, to: 3, insert: '.' },
         },
         {
             name: 'a syllable changed in place',
             before: '하',
             after: '한',
-            change: { start: 0, end: 1, text: '한' },
+            change: { from: 0, to: 1, insert: '한' },
         },
         {
             name: 'the end erased',
             before: 'hello ',
             after: 'hello',
-            change: { start: 5, end: 6, text: '' },
+            change: { from: 5, to: 6, insert: '' },
         },
         {
             name: 'a repeated letter added',
             before: 'ab',
             after: 'abb',
-            change: { start: 2, end: 2, text: 'b' },
+            change: { from: 2, to: 2, insert: 'b' },
         },
         {
             name: 'no change',
             before: 'same',
             after: 'same',
-            change: { start: 4, end: 4, text: '' },
+            change: { from: 4, to: 4, insert: '' },
         },
     ];
     for (const { name, before, after, change } of cases) {
         test(name, () => {
             assert.deepEqual(difference(before, after), change);
             assert.equal(
-                before.slice(0, change.start) + change.text + before.slice(change.end),
+                before.slice(0, change.from) + change.insert + before.slice(change.to),
                 after,
             );
         });
@@ -179,8 +164,8 @@ describe('the one replacement between two texts', () => {
 test('a pasted megabyte of plain text is one run, and a key after it is appended to it', () => {
     const line = new Line();
     const pasted = 'POLLY WANTS A CRACKER '.repeat(1 << 16).slice(0, 1 << 20);
-    line.append(pasted);
-    line.append('!');
+    line.replace(append(pasted)(line));
+    line.replace(append('!')(line));
     assert.equal(line.characters.length, 1);
     assert.equal(line.text, pasted + '!');
 });

@@ -2,20 +2,13 @@
 // each sequence of lines shown, what it writes and what the screen shows.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import xtermHeadless from '@xterm/headless';
 import { characters } from '../../page/addons/graphemes.js';
 import { LineEcho } from '../../page/addons/line_echo.js';
-import { UnicodeWidths } from '../../page/addons/widths.js';
-
-const { Terminal } = xtermHeadless;
-
-const flush = terminal => new Promise(resolve => terminal.write('', resolve));
+import { emulator, flush, screenRows } from './terminal.mjs';
 
 // An echo of lines after `prompt`, on rows of `columns`; it records what it writes.
 async function echoAfter(prompt, columns) {
-    const terminal = new Terminal({ cols: columns, rows: 10, allowProposedApi: true });
-    terminal.loadAddon(new UnicodeWidths());
-    terminal.write(prompt);
+    const terminal = emulator({ columns, rows: 10, written: prompt });
     await flush(terminal);
     const writes = [];
     const write = terminal.write.bind(terminal);
@@ -24,25 +17,18 @@ async function echoAfter(prompt, columns) {
         write(data, callback);
     };
     const echo = new LineEcho(terminal);
-    echo.begin();
+    await new Promise(begun => echo.begin(begun));
     return {
         terminal,
         echo,
         writes,
         show(line) {
-            echo.show(characters(line), line);
+            echo.show({ characters: characters(line), text: line });
             echo.flush();
         },
         async screen() {
-            await flush(terminal);
+            const rows = await screenRows(terminal);
             const buffer = terminal.buffer.active;
-            const rows = [];
-            for (let y = 0; y < terminal.rows; y++) {
-                rows.push(buffer.getLine(y).translateToString(true));
-            }
-            while (rows.length > 1 && rows.at(-1) === '') {
-                rows.pop();
-            }
             return { rows: rows.join('|'), cursor: { x: buffer.cursorX, y: buffer.cursorY } };
         },
     };
@@ -135,8 +121,7 @@ test('a line ended is followed by its ending, and the next line begins after it'
     echo.show('ab');
     echo.echo.end('\r\n');
     echo.echo.flush();
-    await flush(echo.terminal);
-    echo.echo.begin();
+    await new Promise(begun => echo.echo.begin(begun));
     echo.show('c');
     assert.deepEqual(await echo.screen(), { rows: 'SAY: ab|c', cursor: { x: 1, y: 1 } });
 });

@@ -3,54 +3,28 @@
 // and what the program reads.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import xtermHeadless from '@xterm/headless';
-import { characters } from '../../page/addons/graphemes.js';
 import { LineEditor } from '../../page/addons/line_editor.js';
-import { UnicodeWidths, cellWidth } from '../../page/addons/widths.js';
+import { LineReads } from '../../page/program.js';
+import { emulator, flush, screenRows } from './terminal.mjs';
 
-const { Terminal } = xtermHeadless;
 const PROMPT = 'SAY: ';
 
-function flush(terminal) {
-    return new Promise(resolve => terminal.write('', resolve));
-}
-
 // A terminal with the prompt written and an editor whose program reads.
-async function prompted({ columns = 80, prompt = PROMPT } = {}) {
-    const terminal = new Terminal({ cols: columns, rows: 24, allowProposedApi: true });
-    terminal.loadAddon(new UnicodeWidths());
-    terminal.write(prompt);
+function prompted({ columns = 80, prompt = PROMPT } = {}) {
+    const terminal = emulator({ columns, written: prompt });
     let interrupts = 0;
     const editor = new LineEditor(() => {
         interrupts += 1;
     });
     terminal.loadAddon(editor);
     const reads = [];
-    const read = () => {
-        const next = editor.read(4096).then(bytes => {
-            reads.push(new TextDecoder().decode(bytes));
-        });
-        return next;
-    };
     return {
         terminal,
         editor,
         reads,
-        read,
+        read: () => editor.readLine().then(line => reads.push(line)),
         interrupts: () => interrupts,
-        // The screen's rows, from the prompt's down to the last with anything on it.
-        async rows() {
-            await flush(terminal);
-            const buffer = terminal.buffer.active;
-            const rows = [];
-            for (let y = 0; y < terminal.rows; y++) {
-                rows.push(buffer.getLine(buffer.viewportY + y).translateToString(true));
-            }
-            while (rows.length > 1 && rows.at(-1) === '') {
-                rows.pop();
-            }
-            return rows;
-        },
+        rows: () => screenRows(terminal),
         async cursor() {
             await flush(terminal);
             return terminal.buffer.active.cursorX;
@@ -172,7 +146,7 @@ const keyCases = [
 describe('what the screen shows is what the program reads', () => {
     for (const { name, events, screen, read: expected } of keyCases) {
         test(name, async () => {
-            const parrot = await prompted();
+            const parrot = prompted();
             const reading = parrot.read();
             for (const event of events) {
                 parrot.editor.press(event);
@@ -209,7 +183,7 @@ describe('columns agree with the screen across the row end', () => {
     ];
     for (const { name, typed, erased, rest } of cases) {
         test(name, async () => {
-            const parrot = await prompted({ columns: 10, prompt: '1234567' });
+            const parrot = prompted({ columns: 10, prompt: '1234567' });
             const reading = parrot.read();
             parrot.editor.press(typed);
             for (let count = 0; count < erased; count++) {
@@ -254,7 +228,7 @@ describe('a line being typed when the terminal changes width is written again at
     ];
     for (const { name, from, to, typed, erased, rest } of cases) {
         test(name, async () => {
-            const parrot = await prompted({ columns: from, prompt: '1234567' });
+            const parrot = prompted({ columns: from, prompt: '1234567' });
             const reading = parrot.read();
             parrot.editor.press(typed);
             await flush(parrot.terminal);
@@ -278,7 +252,7 @@ describe('a line being typed when the terminal changes width is written again at
 });
 
 test('the cursor ends where the line ends: two columns for each wide character', async () => {
-    const parrot = await prompted();
+    const parrot = prompted();
     const reading = parrot.read();
     parrot.editor.press('鸚鵡🦜e\u0301');
     assert.equal(await parrot.cursor(), PROMPT.length + 7);
@@ -287,29 +261,63 @@ test('the cursor ends where the line ends: two columns for each wide character',
 });
 
 test('Ctrl-D on an empty line is the end of input: the read gets no bytes', async () => {
-    const parrot = await prompted();
+    const parrot = prompted();
     const reading = parrot.read();
     parrot.editor.press('\x04');
     await reading;
     assert.deepEqual(parrot.reads, ['']);
 });
 
-test('keys wait until the program reads, and a line is read in pieces as large as asked', async () => {
-    const parrot = await prompted();
+test('keys wait until the program reads, one ended line at each read', async () => {
+    const parrot = prompted();
     parrot.editor.press('HELLO');
     parrot.editor.press('\r');
     parrot.editor.press('X');
     assert.deepEqual(await parrot.rows(), [PROMPT]);
-    const bytes = await parrot.editor.read(3);
-    assert.equal(new TextDecoder().decode(bytes), 'HEL');
-    assert.equal(new TextDecoder().decode(await parrot.editor.read(10)), 'LO\n');
+    await parrot.read();
+    assert.deepEqual(parrot.reads, ['HELLO\n']);
     assert.deepEqual(await parrot.rows(), [PROMPT + 'HELLO']);
     parrot.read();
     assert.deepEqual(await parrot.rows(), [PROMPT + 'HELLO', 'X']);
 });
 
+describe('the program reads a line in pieces as large as it asks, in bytes', () => {
+    const cases = [
+        {
+            name: 'a line longer than asked',
+            lines: ['HELLO\n'],
+            asked: [3, 10],
+            bytes: ['HEL', 'LO\n'],
+        },
+        {
+            name: 'a line of exactly as many',
+            lines: ['AB\n', 'C\n'],
+            asked: [3, 3],
+            bytes: ['AB\n', 'C\n'],
+        },
+        {
+            name: 'a cut inside a character',
+            lines: ['é\n'],
+            asked: [1, 2],
+            bytes: [[0xc3], [0xa9, 0x0a]],
+        },
+        { name: 'a line ended with Ctrl-D', lines: ['AB', ''], asked: [9, 9], bytes: ['AB', ''] },
+    ];
+    const encoded = piece =>
+        typeof piece === 'string' ? [...new TextEncoder().encode(piece)] : piece;
+    for (const { name, lines, asked, bytes } of cases) {
+        test(name, async () => {
+            const reads = new LineReads(async () => lines.shift());
+            for (const [index, capacity] of asked.entries()) {
+                assert.deepEqual([...(await reads.read(capacity))], encoded(bytes[index]));
+            }
+            assert.deepEqual(lines, [], 'each line read once');
+        });
+    }
+});
+
 test('Ctrl-C shows ^C, interrupts once and drops the keys typed ahead', async () => {
-    const parrot = await prompted();
+    const parrot = prompted();
     parrot.editor.press('TYPED AHEAD');
     parrot.editor.press('\x03');
     parrot.editor.press('MORE\r');
@@ -318,7 +326,7 @@ test('Ctrl-C shows ^C, interrupts once and drops the keys typed ahead', async ()
 });
 
 test('a pasted megabyte is echoed in a few large writes', async () => {
-    const parrot = await prompted();
+    const parrot = prompted();
     const writes = [];
     const write = parrot.terminal.write.bind(parrot.terminal);
     parrot.terminal.write = (data, callback) => {
@@ -329,31 +337,8 @@ test('a pasted megabyte is echoed in a few large writes', async () => {
     const line = 'POLLY WANTS A CRACKER '.repeat(1 << 16).slice(0, 1 << 20);
     parrot.editor.press(line + '\r');
     await reading;
-    assert.equal(parrot.reads[0], line.slice(0, 4096));
+    assert.equal(parrot.reads[0], line + '\n');
     const echoed = writes.filter(data => data !== '');
     assert.equal(echoed.join(''), line + '\r\n');
     assert.ok(echoed.length <= 100, `${echoed.length} writes, not one for each character`);
-});
-
-describe('characters and their widths', () => {
-    const cases = [
-        ['e\u0301', 1],
-        ['鸚', 2],
-        ['🦜', 2],
-        ['👍🏽', 2],
-        ['👨‍👩‍👧', 2],
-        ['🇯🇵', 2],
-        ['❤\ufe0f', 2],
-        ['ｶ', 1],
-        ['Ａ', 2],
-    ];
-    for (const [character, width] of cases) {
-        test(`${JSON.stringify(character)} is one character of ${width} columns`, () => {
-            assert.deepEqual(
-                characters(character).map(part => part.text),
-                [character],
-            );
-            assert.equal(cellWidth(character), width);
-        });
-    }
 });

@@ -6,11 +6,9 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { describe, test } from 'node:test';
-import xtermHeadless from '@xterm/headless';
 import { characters } from '../../page/addons/graphemes.js';
-import { UnicodeWidths, cellWidth } from '../../page/addons/widths.js';
-
-const { Terminal } = xtermHeadless;
+import { cellWidth } from '../../page/addons/widths.js';
+import { emulator, flush } from './terminal.mjs';
 
 // Each text with the columns it takes, whatever its characters.
 const samples = [
@@ -35,15 +33,10 @@ const samples = [
     { name: 'a zero width space', text: 'a\u200bb', columns: 2 },
 ];
 
-function flush(terminal) {
-    return new Promise(resolve => terminal.write('', resolve));
-}
-
 describe("the widget's cursor moves as many columns as the rules count", () => {
     for (const { name, text, columns } of samples) {
         test(name, async () => {
-            const terminal = new Terminal({ cols: 80, rows: 4, allowProposedApi: true });
-            terminal.loadAddon(new UnicodeWidths());
+            const terminal = emulator({ rows: 4 });
             let counted = 0;
             for (const { text: character } of characters(text)) {
                 terminal.write(character);
