@@ -5,6 +5,8 @@
 // the program fewer columns, but never fewer than the picture and the title
 // screen need, lest the picture wrap.
 
+import { Addon, listen } from './addon.js';
+
 export const FULL_FONT_SIZE = 15; // px
 export const MOST_COLUMNS = 80;
 export const LEAST_COLUMNS = 50; // the widest line of the picture and the title screen
@@ -39,17 +41,12 @@ export function fitting(box) {
 // Turning a phone fits the terminal again. The screen keeps what it shows:
 // the widget wraps the lines the new width cuts, and the line editor writes
 // again the line being typed.
-export class FitToWidth {
+export class FitToWidth extends Addon {
     #terminal = null;
-    #fitLater = () => this.fit();
 
     activate(terminal) {
         this.#terminal = terminal;
-        window.addEventListener('resize', this.#fitLater);
-    }
-
-    dispose() {
-        window.removeEventListener('resize', this.#fitLater);
+        this.register(listen(window, 'resize', () => this.fit()));
     }
 
     fit() {

@@ -2,6 +2,8 @@
 // the one before them into one cell: one set of rules for the terminal widget
 // (an addon, as its Unicode version) and for the line editor's columns.
 
+import { Addon } from './addon.js';
+
 // Kinds of the preceding character, kept between characters.
 const PLAIN = 0;
 const EMOJI = 1; // a pictograph and its modifiers
@@ -105,8 +107,9 @@ export function cellWidth(character) {
 }
 
 // The rules as the widget's Unicode version (its API for that is proposed,
-// not yet stable: the terminal needs `allowProposedApi`).
-export class UnicodeWidths {
+// not yet stable: the terminal needs `allowProposedApi`). The widget keeps a
+// version once given it, so the addon has nothing to give up when disposed of.
+export class UnicodeWidths extends Addon {
     static version = 'squawkorama';
 
     activate(terminal) {
@@ -117,6 +120,4 @@ export class UnicodeWidths {
         });
         terminal.unicode.activeVersion = UnicodeWidths.version;
     }
-
-    dispose() {}
 }
