@@ -31,6 +31,10 @@ export class TypingField {
         if (field === undefined) {
             return; // a terminal not open on a page, as in Node.js, has no field
         }
+        // One line, as the widget's style sheet keeps it (`nowrap`), but with
+        // its spaces kept as put in: under `nowrap`, WebKit's editing writes a
+        // space it puts in at the end (a suggestion's, dictation's) as U+00A0.
+        field.style.whiteSpace = 'pre';
         const { signal } = this.#listening;
         // On the widget's element, in the capture phase: before the widget's
         // own listeners on the field.
@@ -100,6 +104,7 @@ export class TypingField {
     dispose() {
         this.#listening.abort();
         this.#data?.dispose();
+        this.#terminal?.textarea?.style.removeProperty('white-space');
     }
 
     // The field holds `text`, the caret at its end; after a composition, if
