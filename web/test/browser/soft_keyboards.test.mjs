@@ -243,14 +243,15 @@ const replaced = (back, text) => edited({ back, text, inputType: 'insertReplacem
 const inserted = (text, back = 0) => edited({ back, text, inputType: 'insertText' });
 const deletedBack = edited({ back: 1, text: '', inputType: 'deleteContentBackward' });
 
-// WebKit's own source for iOS's text input, WebPageIOS.mm (as of 2020):
+// WebKit's own source for iOS's text input, WebPageIOS.mm (its
+// applyAutocorrectionInternal and replaceDictatedText):
 // https://github.com/WebKit/WebKit/blob/main/Source/WebKit/WebProcess/WebPage/ios/WebPageIOS.mm
 const iphoneCases = [
     {
         // iOS sends keys of its own keyboard as key events, which an editor
         // may take (ProseMirror's maintainer on CodeMirror:
-        // https://github.com/ProseMirror/prosemirror/issues/234); Shift
-        // gives the capital letter's key.
+        // https://github.com/ProseMirror/prosemirror/issues/234); its Shift
+        // is no key event, a capital comes as the capital's key.
         name: 'letters typed as keys, capitals with Shift',
         steps: [typed('Polly Wants')],
         line: 'Polly Wants',
