@@ -32,6 +32,10 @@ export class TypingField extends Addon {
         if (field === undefined) {
             return; // a terminal not open on a page, as in Node.js, has no field
         }
+        // One line, as the widget's style sheet keeps it (`nowrap`), but with
+        // its spaces kept as put in: under `nowrap`, WebKit's editing writes a
+        // space it puts in at the end (a suggestion's, dictation's) as U+00A0.
+        field.style.whiteSpace = 'pre';
         // On the widget's element, in the capture phase: before the widget's
         // own listeners on the field.
         const before = (type, listener) =>
@@ -81,6 +85,7 @@ export class TypingField extends Addon {
             listen(field, 'keypress', keepKeyOut),
             // The widget empties the field when it loses the focus.
             listen(field, 'focus', () => this.hold(this.#value)),
+            { dispose: () => field.style.removeProperty('white-space') },
         );
     }
 
