@@ -7,6 +7,8 @@
 
 #include <emscripten.h>
 
+#include "terminal.hpp"
+
 // The page (web/program.js) hands these two to the module: its terminal shows
 // what the program writes, and its line editor supplies what the user types.
 
@@ -91,8 +93,7 @@ void pause(std::chrono::milliseconds duration)
 
 void clear(std::ostream& out)
 {
-    // Cursor home, then erase the whole screen, as on a POSIX terminal.
-    out << "\033[H\033[2J" << std::flush;
+    out << clear_screen << std::flush;
 }
 
 } // namespace squawkorama::platform
