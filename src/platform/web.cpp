@@ -9,7 +9,7 @@
 
 #include "terminal.hpp"
 
-// The page (web/program.js) hands these two to the module: its terminal shows
+// The page (web/page/program.js) hands these two to the module: its terminal shows
 // what the program writes, and its line editor supplies what the user types.
 
 // Shows `size` bytes at `bytes` on the page's terminal, unchanged.
