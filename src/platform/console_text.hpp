@@ -29,16 +29,16 @@ class Utf16ToUtf8 {
                 const auto high = static_cast<char32_t>(high_surrogate_ - 0xD800U);
                 const auto low = static_cast<char32_t>(unit - 0xDC00U);
                 high_surrogate_ = 0;
-                encode(0x10000U + (high << 10U) + low, emit);
+                utf8::encode(0x10000U + (high << 10U) + low, emit);
                 return;
             }
             high_surrogate_ = 0;
-            encode(replacement_character, emit);
+            utf8::encode(replacement_character, emit);
         }
         if (is_high_surrogate(unit)) {
             high_surrogate_ = unit;
         } else {
-            encode(is_low_surrogate(unit) ? replacement_character : unit, emit);
+            utf8::encode(is_low_surrogate(unit) ? replacement_character : unit, emit);
         }
     }
 
@@ -47,7 +47,7 @@ class Utf16ToUtf8 {
     {
         if (high_surrogate_ != 0) {
             high_surrogate_ = 0;
-            encode(replacement_character, emit);
+            utf8::encode(replacement_character, emit);
         }
     }
 
@@ -60,26 +60,6 @@ class Utf16ToUtf8 {
     static bool is_low_surrogate(char16_t unit)
     {
         return unit >= 0xDC00 && unit <= 0xDFFF;
-    }
-
-    template <typename Emit> static void encode(char32_t code_point, Emit& emit)
-    {
-        const auto byte = [&emit](char32_t bits) { emit(static_cast<char>(bits)); };
-        if (code_point < 0x80) {
-            byte(code_point);
-        } else if (code_point < 0x800) {
-            byte(0xC0U | (code_point >> 6U));
-            byte(0x80U | (code_point & 0x3FU));
-        } else if (code_point < 0x10000) {
-            byte(0xE0U | (code_point >> 12U));
-            byte(0x80U | ((code_point >> 6U) & 0x3FU));
-            byte(0x80U | (code_point & 0x3FU));
-        } else {
-            byte(0xF0U | (code_point >> 18U));
-            byte(0x80U | ((code_point >> 12U) & 0x3FU));
-            byte(0x80U | ((code_point >> 6U) & 0x3FU));
-            byte(0x80U | (code_point & 0x3FU));
-        }
     }
 
     char16_t high_surrogate_ = 0;
@@ -111,7 +91,7 @@ class Utf8ToUtf16 {
             }
             bytes.remove_prefix(step.length - held_size_);
             held_size_ = 0;
-            encode(step, emit);
+            encode_utf16(step, emit);
         }
         while (!bytes.empty()) {
             const utf8::Step step = utf8::decode(bytes);
@@ -120,7 +100,7 @@ class Utf8ToUtf16 {
                 return;
             }
             bytes.remove_prefix(step.length);
-            encode(step, emit);
+            encode_utf16(step, emit);
         }
     }
 
@@ -134,7 +114,7 @@ class Utf8ToUtf16 {
     }
 
   private:
-    template <typename Emit> static void encode(const utf8::Step& step, Emit& emit)
+    template <typename Emit> static void encode_utf16(const utf8::Step& step, Emit& emit)
     {
         if (step.kind != utf8::Step::Kind::character) {
             emit(static_cast<char16_t>(replacement_character));
