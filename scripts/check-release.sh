@@ -49,10 +49,7 @@ grep -q 'Subsystem.*(Windows CUI)' <<<"$headers"
 for characteristic in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
     grep -qw "$characteristic" <<<"$headers"
 done
-if sed -n 's/^\tDLL Name: //p' <<<"$headers" | grep -viE '^(kernel32|msvcrt)\.dll$'; then
-    echo "squawkorama.exe needs DLLs beyond Windows' own" >&2
-    exit 1
-fi
+cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DPROGRAM="${exe[0]}" -P test/windows_imports.cmake
 test/e2e/pipes.sh "${standalone[0]}" "" EndOfInput
 test/e2e/pipes.sh "$unpacked/arm64.deb/usr/games/squawkorama" \
     "qemu-aarch64-static -L /usr/aarch64-linux-gnu" EndOfInput
