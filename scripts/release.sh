@@ -55,7 +55,7 @@ tarball() {
 }
 
 # debian/changelog is the one record of the versions and their changes.
-version=$(dpkg-parsechangelog -S Version)
+version=$(cmake -P cmake/version.cmake)
 # A released version names one commit, the one that gave its entry a
 # distribution: any later commit is unreleased until it opens a new entry.
 if [[ $(dpkg-parsechangelog -S Distribution) != UNRELEASED ]] &&

@@ -21,7 +21,7 @@ fail() {
 }
 expect() { [[ $2 == "$3" ]] || fail "$1" "expected: $3" "got:      $2"; }
 
-version=$(sed -n '1s/^squawkorama (\([^)]*\)).*/\1/p' debian/changelog)
+version=$(cmake -P cmake/version.cmake)
 numbers=${version%%[!0-9.]*}
 publisher='The Squawkorama developers'
 folder=$work/squawkorama
