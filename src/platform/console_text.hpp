@@ -68,16 +68,10 @@ class Utf16ToUtf8 {
 // The program's UTF-8, as it is written, to UTF-16 for the console: `emit`
 // is called with each code unit. A character that a write ends inside waits
 // for the next write; bytes that are not UTF-8 become U+FFFD, one for each
-// invalid sequence.
+// invalid sequence. A write gives at most a code unit for each of its bytes,
+// and one more for a character held from the write before.
 class Utf8ToUtf16 {
   public:
-    // The most code units that one call writes for `size` bytes: each byte
-    // gives at most one, and a character held from before at most one more.
-    static constexpr std::size_t most_units(std::size_t size)
-    {
-        return size + 1;
-    }
-
     template <typename Emit> void put(std::string_view bytes, Emit emit)
     {
         if (held_size_ > 0) {
@@ -139,24 +133,24 @@ class Utf8ToUtf16 {
 // passed on.
 class ConsoleReads {
   public:
-    // Passes the UTF-8 of one read's `count` code units to `emit`, the line's
-    // CR LF as LF, as standard input in text mode gives it. False at the end
-    // of the input: then `count` is 0, or the read starts with Ctrl-Z.
-    template <typename Unit, typename Emit>
-    bool take(const Unit* units, std::size_t count, Emit emit)
+    // Passes the UTF-8 of one read's code units, as ReadConsoleW gives them,
+    // to `emit`, the line's CR LF as LF, as standard input in text mode gives
+    // it. False at the end of the input: the read is empty or starts with
+    // Ctrl-Z.
+    template <typename Emit> bool take(std::wstring_view units, Emit emit)
     {
-        if (count > 0 && units[0] == ctrl_z) {
-            count = 0;
-        } else if (count > 0 && units[count - 1] == ctrl_z) {
-            --count;
+        if (!units.empty() && units.front() == ctrl_z) {
+            units = {};
+        } else if (!units.empty() && units.back() == ctrl_z) {
+            units.remove_suffix(1);
         }
-        if (count == 0) {
+        if (units.empty()) {
             decoder_.finish(emit);
             return false;
         }
-        for (std::size_t index = 0; index < count; ++index) {
+        for (std::size_t index = 0; index < units.size(); ++index) {
             const bool line_end_cr =
-                units[index] == u'\r' && (index + 1 == count || units[index + 1] == u'\n');
+                units[index] == L'\r' && (index + 1 == units.size() || units[index + 1] == L'\n');
             if (!line_end_cr) {
                 decoder_.put(static_cast<char16_t>(units[index]), emit);
             }
@@ -164,7 +158,7 @@ class ConsoleReads {
         return true;
     }
 
-    static constexpr char16_t ctrl_z = 0x1A;
+    static constexpr wchar_t ctrl_z = 0x1A;
 
   private:
     Utf16ToUtf8 decoder_;
