@@ -100,7 +100,7 @@ std::string repeated(const std::string& text, int times)
 }
 
 const Lesson lessons[] = {
-    // name, input, what is said, whether the last read took a character,
+    // name, input, what is said, whether the last read took a byte,
     // what stays unread from a pipe, what stays unread at a console
     {"AnOrdinaryPhrase", "POLLY\n\nnext", "POLLY", true, "next", "next"},
     {"AnEmptyLine", "\n\nnext", "", true, "next", "next"},
