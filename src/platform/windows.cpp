@@ -173,15 +173,15 @@ void prepare_standard_streams()
 
     // A console is read and written in UTF-16; pipes and files keep their
     // bytes. The console's code pages are left as the user has them.
-    // Nothing reads std::cin at exit, so it may keep its console buffer.
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (is_console(input)) {
+        // Nothing reads std::cin at exit: it may keep this buffer to the end.
         static ConsoleInput console_input(input);
         std::cin.rdbuf(&console_input);
     }
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     if (is_console(output)) {
-        static ConsoleOutput console_output(output);
+        static ConsoleOutput console_output(output); // std::cout's until exit
     }
 }
 
