@@ -14,8 +14,9 @@
 // preset's build and `npm ci`.
 import { loadavg } from 'node:os';
 import { fileURLToPath } from 'node:url';
-import { serve, site } from '@squawkorama/browsers/browser.mjs';
+import { serve } from '@squawkorama/browsers/browser.mjs';
 import { CATEGORIES, audit, shortfalls } from '@squawkorama/browsers/lighthouse.mjs';
+import { commandLine, inTurn, median } from './rounds.mjs';
 
 const METRICS = [
     { audit: 'first-contentful-paint', name: 'FCP', unit: 'ms' },
@@ -23,8 +24,6 @@ const METRICS = [
     { audit: 'total-blocking-time', name: 'TBT', unit: 'ms' },
     { audit: 'cumulative-layout-shift', name: 'CLS', unit: '' },
 ];
-
-const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 function figures(lhr) {
     return {
@@ -43,34 +42,27 @@ function show(label, { scores, metrics }) {
 }
 
 async function main() {
-    const runs = Number(process.argv[2] ?? 5);
-    const sites = process.argv.length > 3 ? process.argv.slice(3) : [site];
+    const { rounds: runs, sites } = commandLine(5);
     const servers = await Promise.all(sites.map(root => serve(root)));
     const results = sites.map(() => ({ runs: [], shortfalls: new Set() }));
     let version;
     try {
-        for (let round = 0; round < runs; round++) {
-            const order = sites.map((_, index) => index);
-            if (round % 2 === 1) {
-                order.reverse();
+        await inTurn(runs, sites, async index => {
+            const load = loadavg()[0];
+            const lhr = await audit(servers[index].url);
+            version = lhr.lighthouseVersion;
+            results[index].runs.push({
+                load,
+                speed: lhr.environment.benchmarkIndex,
+                ...figures(lhr),
+            });
+            for (const category of CATEGORIES) {
+                shortfalls(lhr, category).forEach(found =>
+                    results[index].shortfalls.add(`${category}: ${found}`),
+                );
             }
-            for (const index of order) {
-                const load = loadavg()[0];
-                const lhr = await audit(servers[index].url);
-                version = lhr.lighthouseVersion;
-                results[index].runs.push({
-                    load,
-                    speed: lhr.environment.benchmarkIndex,
-                    ...figures(lhr),
-                });
-                for (const category of CATEGORIES) {
-                    shortfalls(lhr, category).forEach(found =>
-                        results[index].shortfalls.add(`${category}: ${found}`),
-                    );
-                }
-                process.stderr.write('.');
-            }
-        }
+            process.stderr.write('.');
+        });
     } finally {
         await Promise.all(servers.map(server => server.close()));
     }

@@ -22,11 +22,10 @@ import {
     TITLE_ROWS,
     launch,
     serve,
-    site,
 } from '@squawkorama/browsers/browser.mjs';
+import { commandLine, inTurn, median } from './rounds.mjs';
 
-const loads = Number(process.argv[2] ?? 10);
-const sites = process.argv.length > 3 ? process.argv.slice(3) : [site];
+const { rounds: loads, sites } = commandLine(10);
 // Half the pause, from the widget's picture: the page has loaded by then, and
 // what is left of the pause is the pause's own.
 const SAMPLE_MS = PAUSE_MS / 2;
@@ -37,7 +36,6 @@ const THROTTLED = {
     uploadThroughput: 10e6 / 8,
 };
 
-const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const range = values =>
     `median ${median(values).toFixed(1)}, min ${Math.min(...values).toFixed(1)}, max ${Math.max(...values).toFixed(1)}`;
 // A load that takes longer has hung, or the machine is far too busy.
@@ -152,34 +150,27 @@ const results = sites.map(() => ({
     failed: [],
 }));
 try {
-    for (let round = 0; round < loads; round++) {
-        // Each site first in every other round.
-        const order = sites.map((_, index) => index);
-        if (round % 2 === 1) {
-            order.reverse();
-        }
-        for (const index of order) {
-            const result = results[index];
-            try {
-                const local = await load(chromium.browser, servers[index].url, 'local');
-                result.drawn.push(local.drawn);
-                if (local.busy !== null) {
-                    result.busy.push(local.busy);
-                }
-                result.files ??= local.files;
-                result.throttled.push(
-                    (await load(chromium.browser, servers[index].url, 'throttled')).drawn,
-                );
-                result.longest.push(
-                    (await load(chromium.browser, servers[index].url, 'traced')).longest,
-                );
-                process.stderr.write('.');
-            } catch (error) {
-                // A load that never finished, on a machine too busy: counted, not measured.
-                result.failed.push(error.message);
+    await inTurn(loads, sites, async index => {
+        const result = results[index];
+        try {
+            const local = await load(chromium.browser, servers[index].url, 'local');
+            result.drawn.push(local.drawn);
+            if (local.busy !== null) {
+                result.busy.push(local.busy);
             }
+            result.files ??= local.files;
+            result.throttled.push(
+                (await load(chromium.browser, servers[index].url, 'throttled')).drawn,
+            );
+            result.longest.push(
+                (await load(chromium.browser, servers[index].url, 'traced')).longest,
+            );
+            process.stderr.write('.');
+        } catch (error) {
+            // A load that never finished, on a machine too busy: counted, not measured.
+            result.failed.push(error.message);
         }
-    }
+    });
 } finally {
     await chromium.close();
     await Promise.all(servers.map(server => server.close()));

@@ -8,10 +8,10 @@
 // into each in turn, so that the machine's load falls alike on each. Needs the
 // wasm preset's build and `npm ci`.
 import { setTimeout as sleep } from 'node:timers/promises';
-import { launch, serve, site } from '@squawkorama/browsers/browser.mjs';
+import { launch, serve } from '@squawkorama/browsers/browser.mjs';
+import { commandLine, inTurn, median } from './rounds.mjs';
 
-const rounds = Number(process.argv[2] ?? 5);
-const sites = process.argv.length > 3 ? process.argv.slice(3) : [site];
+const { rounds, sites } = commandLine(5);
 const servers = await Promise.all(sites.map(root => serve(root)));
 const browser = await launch('chromium');
 
@@ -66,20 +66,12 @@ async function pasteOnce(server) {
 }
 
 const results = sites.map(() => []);
-for (let round = 0; round < rounds; round++) {
-    // Each site first in every other round.
-    const order = sites.map((_, index) => index);
-    if (round % 2 === 1) {
-        order.reverse();
-    }
-    for (const index of order) {
-        results[index].push(await pasteOnce(servers[index]));
-    }
-}
+await inTurn(rounds, sites, async index => {
+    results[index].push(await pasteOnce(servers[index]));
+});
 await browser.close();
 await Promise.all(servers.map(server => server.close()));
 
-const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 sites.forEach((root, index) => {
     if (sites.length > 1) {
         console.log(`\n${root}`);

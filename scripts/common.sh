@@ -4,6 +4,11 @@
 # A heading for each stage of a script's output.
 step() { printf '\n== %s\n' "$*"; }
 
+# Debian's arm64 C and C++ runtime libraries: the arm64 package's Depends
+# come from them.
+# shellcheck disable=SC2034 # read by the scripts that source this
+arm64_runtime=(libc6:arm64 libstdc++6:arm64 libgcc-s1:arm64)
+
 # Exports the flags the Debian package is built with, as debian/rules hands
 # them to dpkg-buildflags, for a program built here outside dpkg-buildpackage.
 # CMake reads CXXFLAGS and LDFLAGS but not CPPFLAGS, so those go into

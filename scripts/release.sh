@@ -26,10 +26,10 @@ SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C.UTF-8
 umask 022
 
-if ! dpkg-query -W libc6:arm64 libstdc++6:arm64 libgcc-s1:arm64 >/dev/null 2>&1; then
+if ! dpkg-query -W "${arm64_runtime[@]}" >/dev/null 2>&1; then
     echo "The arm64 package's Depends need Debian's arm64 libraries:" >&2
     echo "  dpkg --add-architecture arm64 && apt-get update" >&2
-    echo "  apt-get install libc6:arm64 libstdc++6:arm64 libgcc-s1:arm64" >&2
+    echo "  apt-get install ${arm64_runtime[*]}" >&2
     exit 1
 fi
 
@@ -55,7 +55,7 @@ tarball() {
 }
 
 # debian/changelog is the one record of the versions and their changes.
-version=$(dpkg-parsechangelog -S Version)
+version=$(cmake -P cmake/version.cmake)
 # A released version names one commit, the one that gave its entry a
 # distribution: any later commit is unreleased until it opens a new entry.
 if [[ $(dpkg-parsechangelog -S Distribution) != UNRELEASED ]] &&

@@ -107,11 +107,11 @@ for index in "${!steps[@]}"; do
     IFS='|' read -r title _ run <<<"${steps[index]}"
     lacks=${unmet[index]}
     if [[ -n $lacks ]]; then
-        printf '\n== SKIPPED: %s (needs %s)\n' "$title" "${lacks% }"
+        step "SKIPPED: $title (needs ${lacks% })"
         skipped=$((skipped + 1))
         continue
     fi
-    printf '\n== %s\n' "$title"
+    step "$title"
     # A step runs in a subshell of its own, so that a failure ends that step
     # only; the steps after it still run.
     set +e
@@ -121,7 +121,7 @@ for index in "${!steps[@]}"; do
     if ((status == 0)); then
         passed=$((passed + 1))
     else
-        printf '\n== FAILED (status %d): %s\n' "$status" "$title"
+        step "FAILED (status $status): $title"
         failed=$((failed + 1))
     fi
 done

@@ -46,7 +46,7 @@ constexpr std::string_view title_screen =
 constexpr std::string_view echo_lead = "   THE PARROT SAYS: ";
 constexpr std::string_view squawk = " BWAAAAAAAAAAK";
 
-// Long enough for 255 characters of the phrase and the terminating zero.
+// Long enough for 255 bytes of the phrase and the terminating zero.
 constexpr std::streamsize phrase_capacity = 256;
 
 constexpr std::chrono::milliseconds opening_pause{1200};
@@ -95,7 +95,7 @@ void run(std::istream& in, std::ostream& out, const Console& console)
     write(out, title_screen);
     out.flush(); // the prompt is up before the read waits for the user
     std::array<char, phrase_capacity> phrase{};
-    // Stores at most 255 characters; a longer line, or input that ends,
+    // Stores at most 255 bytes; a longer line, or input that ends,
     // leaves `in` failed, so the acknowledgement below returns at once.
     in.getline(phrase.data(), phrase_capacity);
     const bool line_cut_short = in.fail() && !in.eof();

@@ -18,7 +18,7 @@ struct Console {
 };
 
 // Shows the parrot, learns one line from `in` and says it back three times
-// on `out`, then waits for one more character unless the line read failed.
+// on `out`, then waits for one more byte unless the line read failed.
 // On a console it then drops the rest of the line it was reading.
 void run(std::istream& in, std::ostream& out, const Console& console);
 

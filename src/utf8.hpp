@@ -29,4 +29,25 @@ Step decode(std::string_view bytes);
 // bytes that are not UTF-8 there.
 std::size_t bytes_of_cut_character(std::string_view stored, char next);
 
+// Passes the UTF-8 bytes of `code_point`, a Unicode scalar value, to `emit`.
+template <typename Emit> void encode(char32_t code_point, Emit& emit)
+{
+    const auto byte = [&emit](char32_t bits) { emit(static_cast<char>(bits)); };
+    if (code_point < 0x80) {
+        byte(code_point);
+    } else if (code_point < 0x800) {
+        byte(0xC0U | (code_point >> 6U));
+        byte(0x80U | (code_point & 0x3FU));
+    } else if (code_point < 0x10000) {
+        byte(0xE0U | (code_point >> 12U));
+        byte(0x80U | ((code_point >> 6U) & 0x3FU));
+        byte(0x80U | (code_point & 0x3FU));
+    } else {
+        byte(0xF0U | (code_point >> 18U));
+        byte(0x80U | ((code_point >> 12U) & 0x3FU));
+        byte(0x80U | ((code_point >> 6U) & 0x3FU));
+        byte(0x80U | (code_point & 0x3FU));
+    }
+}
+
 } // namespace squawkorama::utf8

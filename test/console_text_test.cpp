@@ -38,7 +38,9 @@ TEST_P(ConsoleInput, ReachesTheProgramAsUtf8)
     bool ended = false;
     for (const std::u16string& read : GetParam().reads) {
         ASSERT_FALSE(ended) << "a read after the end of the input";
-        ended = !reads.take(read.data(), read.size(), [&got](char byte) { got += byte; });
+        // The console's units are wchar_t, 16 bits on Windows.
+        const std::wstring units(read.begin(), read.end());
+        ended = !reads.take(units, [&got](char byte) { got += byte; });
     }
     EXPECT_EQ(got, GetParam().got);
     EXPECT_EQ(ended, GetParam().ended);
@@ -100,7 +102,9 @@ std::u16string to_utf16(const std::vector<std::string>& writes)
     for (const std::string& write : writes) {
         const std::size_t before = units.size();
         encoder.put(write, emit);
-        EXPECT_LE(units.size() - before, Utf8ToUtf16::most_units(write.size()));
+        // What the Windows console's writes make room for.
+        EXPECT_LE(units.size() - before, write.size() + 1)
+            << "more than a code unit for each byte and one for a character held from before";
     }
     encoder.finish(emit);
     return units;

@@ -12,7 +12,7 @@
 
 struct Outcome {
     std::string output;
-    bool acknowledged = false; // the final read took a character (a pipe or a file only)
+    bool acknowledged = false; // the final read took a byte (a pipe or a file only)
     std::string unread;
 };
 

@@ -100,7 +100,7 @@ std::string repeated(const std::string& text, int times)
 }
 
 const Lesson lessons[] = {
-    // name, input, what is said, whether the last read took a character,
+    // name, input, what is said, whether the last read took a byte,
     // what stays unread from a pipe, what stays unread at a console
     {"AnOrdinaryPhrase", "POLLY\n\nnext", "POLLY", true, "next", "next"},
     {"AnEmptyLine", "\n\nnext", "", true, "next", "next"},
@@ -171,13 +171,17 @@ TEST(FailedWrites, ChangeNeitherTheReadsNorTheWait)
 {
     std::istringstream in("HELLO\nX");
     std::ostream out(nullptr); // every write fails
-    bool cleared = false;
+    std::string waited;        // the pauses and the clear, in order
 
     squawkorama::run(in, out,
-                     {[](std::chrono::milliseconds) {}, [&](std::ostream&) { cleared = true; }});
+                     {[&](std::chrono::milliseconds duration) {
+                          waited += "pause " + std::to_string(duration.count()) + "ms, ";
+                      },
+                      [&](std::ostream&) { waited += "clear"; }});
 
-    EXPECT_TRUE(cleared);
-    EXPECT_EQ(in.gcount(), 1) << "the acknowledgement should still take a character";
+    EXPECT_EQ(waited, "pause 1200ms, clear");
+    EXPECT_EQ(in.gcount(), 1) << "the acknowledgement should still take a byte";
+    EXPECT_EQ(in.tellg(), std::streampos(7)) << "the line and the acknowledgement should be read";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 # Fails unless the Windows program imports from Windows' own DLLs alone:
 # Windows has none of MinGW-w64's runtime DLLs, so they must be linked in.
+# Run by the MinGW build's tests and by scripts/check-release.sh:
 #   cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DPROGRAM=squawkorama.exe -P windows_imports.cmake
 execute_process(COMMAND "${OBJDUMP}" -p "${PROGRAM}" OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${headers}")

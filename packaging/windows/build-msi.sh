@@ -49,6 +49,7 @@ rm -f "$msi"
 # installed one too (the upgrade row's VersionMax inclusive, 0x200).
 msiinfo export "$msi" Upgrade | tr -d '\r' |
     awk -F '\t' -v OFS='\t' 'NR > 3 && $7 == "WIX_UPGRADE_DETECTED" { $5 += 512 } 1' >"$work/Upgrade.idt"
+publisher=$(msiinfo export "$msi" Property | tr -d '\r' | sed -n 's/^Manufacturer\t//p')
 # Nor the package code (it makes a random one), nor the folder on the system
 # PATH: put first, so that uninstalling takes it out with its ';' and leaves
 # PATH as it was, where Wine's msi would leave a ';' after a last entry.
@@ -62,4 +63,4 @@ at_epoch msibuild "$msi" \
             VALUES ('Path', '=-*Path', '[INSTALLDIR];[~]', 'Program')" \
     -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('RemoveEnvironmentStrings', 3300)" \
     -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('WriteEnvironmentStrings', 5200)" \
-    -s "Squawkorama $version for 64-bit Windows" "The Squawkorama developers" "x64;1033" "{$(code package)}"
+    -s "Squawkorama $version for 64-bit Windows" "$publisher" "x64;1033" "{$(code package)}"

@@ -18,7 +18,6 @@ import yaml
 RELEASES = "https://squawkorama.example/releases/{version}/"
 HOMEPAGE = "https://squawkorama.example/"
 IDENTIFIER = "Squawkorama.Squawkorama"
-PUBLISHER = "The Squawkorama developers"
 LICENSE = "ISC"
 DESCRIPTION = "A parrot for your terminal that learns one line and says it back three times"
 WINGET_SCHEMA = "1.6.0"
@@ -65,7 +64,7 @@ def winget_manifests(msi, url, version):
     locale = {
         **common,
         "PackageLocale": "en-US",
-        "Publisher": PUBLISHER,
+        "Publisher": properties["Manufacturer"],
         "PackageName": "Squawkorama",
         "PackageUrl": HOMEPAGE,
         "License": LICENSE,

@@ -21,12 +21,14 @@ fail() {
 }
 expect() { [[ $2 == "$3" ]] || fail "$1" "expected: $3" "got:      $2"; }
 
-version=$(sed -n '1s/^squawkorama (\([^)]*\)).*/\1/p' debian/changelog)
+version=$(cmake -P cmake/version.cmake)
 numbers=${version%%[!0-9.]*}
-publisher='The Squawkorama developers'
 folder=$work/squawkorama
 DESTDIR='' cmake --install "$build" --prefix "$folder" >/dev/null
 bash packaging/windows/build-msi.sh "$folder" "$version" "$work/this.msi"
+# Apps names the publisher that the package declares.
+publisher=$(msiinfo export "$work/this.msi" Property | tr -d '\r' | sed -n 's/^Manufacturer\t//p')
+[[ -n $publisher ]] || fail "the package names no publisher"
 bash packaging/windows/build-msi.sh "$folder" 0.0.1 "$work/older.msi"
 cp -R "$folder" "$work/rebuilt"
 echo 'Rebuilt.' >>"$work/rebuilt/README.md"

@@ -29,16 +29,16 @@ class Utf16ToUtf8 {
                 const auto high = static_cast<char32_t>(high_surrogate_ - 0xD800U);
                 const auto low = static_cast<char32_t>(unit - 0xDC00U);
                 high_surrogate_ = 0;
-                encode(0x10000U + (high << 10U) + low, emit);
+                utf8::encode(0x10000U + (high << 10U) + low, emit);
                 return;
             }
             high_surrogate_ = 0;
-            encode(replacement_character, emit);
+            utf8::encode(replacement_character, emit);
         }
         if (is_high_surrogate(unit)) {
             high_surrogate_ = unit;
         } else {
-            encode(is_low_surrogate(unit) ? replacement_character : unit, emit);
+            utf8::encode(is_low_surrogate(unit) ? replacement_character : unit, emit);
         }
     }
 
@@ -47,7 +47,7 @@ class Utf16ToUtf8 {
     {
         if (high_surrogate_ != 0) {
             high_surrogate_ = 0;
-            encode(replacement_character, emit);
+            utf8::encode(replacement_character, emit);
         }
     }
 
@@ -62,42 +62,16 @@ class Utf16ToUtf8 {
         return unit >= 0xDC00 && unit <= 0xDFFF;
     }
 
-    template <typename Emit> static void encode(char32_t code_point, Emit& emit)
-    {
-        const auto byte = [&emit](char32_t bits) { emit(static_cast<char>(bits)); };
-        if (code_point < 0x80) {
-            byte(code_point);
-        } else if (code_point < 0x800) {
-            byte(0xC0U | (code_point >> 6U));
-            byte(0x80U | (code_point & 0x3FU));
-        } else if (code_point < 0x10000) {
-            byte(0xE0U | (code_point >> 12U));
-            byte(0x80U | ((code_point >> 6U) & 0x3FU));
-            byte(0x80U | (code_point & 0x3FU));
-        } else {
-            byte(0xF0U | (code_point >> 18U));
-            byte(0x80U | ((code_point >> 12U) & 0x3FU));
-            byte(0x80U | ((code_point >> 6U) & 0x3FU));
-            byte(0x80U | (code_point & 0x3FU));
-        }
-    }
-
     char16_t high_surrogate_ = 0;
 };
 
 // The program's UTF-8, as it is written, to UTF-16 for the console: `emit`
 // is called with each code unit. A character that a write ends inside waits
 // for the next write; bytes that are not UTF-8 become U+FFFD, one for each
-// invalid sequence.
+// invalid sequence. A write gives at most a code unit for each of its bytes,
+// and one more for a character held from the write before.
 class Utf8ToUtf16 {
   public:
-    // The most code units that one call writes for `size` bytes: each byte
-    // gives at most one, and a character held from before at most one more.
-    static constexpr std::size_t most_units(std::size_t size)
-    {
-        return size + 1;
-    }
-
     template <typename Emit> void put(std::string_view bytes, Emit emit)
     {
         if (held_size_ > 0) {
@@ -111,7 +85,7 @@ class Utf8ToUtf16 {
             }
             bytes.remove_prefix(step.length - held_size_);
             held_size_ = 0;
-            encode(step, emit);
+            encode_utf16(step, emit);
         }
         while (!bytes.empty()) {
             const utf8::Step step = utf8::decode(bytes);
@@ -120,7 +94,7 @@ class Utf8ToUtf16 {
                 return;
             }
             bytes.remove_prefix(step.length);
-            encode(step, emit);
+            encode_utf16(step, emit);
         }
     }
 
@@ -134,7 +108,7 @@ class Utf8ToUtf16 {
     }
 
   private:
-    template <typename Emit> static void encode(const utf8::Step& step, Emit& emit)
+    template <typename Emit> static void encode_utf16(const utf8::Step& step, Emit& emit)
     {
         if (step.kind != utf8::Step::Kind::character) {
             emit(static_cast<char16_t>(replacement_character));
@@ -159,24 +133,24 @@ class Utf8ToUtf16 {
 // passed on.
 class ConsoleReads {
   public:
-    // Passes the UTF-8 of one read's `count` code units to `emit`, the line's
-    // CR LF as LF, as standard input in text mode gives it. False at the end
-    // of the input: then `count` is 0, or the read starts with Ctrl-Z.
-    template <typename Unit, typename Emit>
-    bool take(const Unit* units, std::size_t count, Emit emit)
+    // Passes the UTF-8 of one read's code units, as ReadConsoleW gives them,
+    // to `emit`, the line's CR LF as LF, as standard input in text mode gives
+    // it. False at the end of the input: the read is empty or starts with
+    // Ctrl-Z.
+    template <typename Emit> bool take(std::wstring_view units, Emit emit)
     {
-        if (count > 0 && units[0] == ctrl_z) {
-            count = 0;
-        } else if (count > 0 && units[count - 1] == ctrl_z) {
-            --count;
+        if (!units.empty() && units.front() == ctrl_z) {
+            units = {};
+        } else if (!units.empty() && units.back() == ctrl_z) {
+            units.remove_suffix(1);
         }
-        if (count == 0) {
+        if (units.empty()) {
             decoder_.finish(emit);
             return false;
         }
-        for (std::size_t index = 0; index < count; ++index) {
+        for (std::size_t index = 0; index < units.size(); ++index) {
             const bool line_end_cr =
-                units[index] == u'\r' && (index + 1 == count || units[index + 1] == u'\n');
+                units[index] == L'\r' && (index + 1 == units.size() || units[index + 1] == L'\n');
             if (!line_end_cr) {
                 decoder_.put(static_cast<char16_t>(units[index]), emit);
             }
@@ -184,7 +158,7 @@ class ConsoleReads {
         return true;
     }
 
-    static constexpr char16_t ctrl_z = 0x1A;
+    static constexpr wchar_t ctrl_z = 0x1A;
 
   private:
     Utf16ToUtf8 decoder_;

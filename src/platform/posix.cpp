@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "terminal.hpp"
+
 namespace squawkorama::platform {
 
 void prepare_standard_streams()
@@ -46,8 +48,7 @@ void clear(std::ostream& out)
     if (term != nullptr && std::string_view(term) == "dumb") {
         return;
     }
-    // Cursor home, then erase the whole window; the scrollback is kept.
-    out << "\033[H\033[2J" << std::flush;
+    out << clear_screen << std::flush;
 }
 
 } // namespace squawkorama::platform

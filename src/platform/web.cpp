@@ -7,7 +7,9 @@
 
 #include <emscripten.h>
 
-// The page (web/program.js) hands these two to the module: its terminal shows
+#include "terminal.hpp"
+
+// The page (web/page/program.js) hands these two to the module: its terminal shows
 // what the program writes, and its line editor supplies what the user types.
 
 // Shows `size` bytes at `bytes` on the page's terminal, unchanged.
@@ -91,8 +93,7 @@ void pause(std::chrono::milliseconds duration)
 
 void clear(std::ostream& out)
 {
-    // Cursor home, then erase the whole screen, as on a POSIX terminal.
-    out << "\033[H\033[2J" << std::flush;
+    out << clear_screen << std::flush;
 }
 
 } // namespace squawkorama::platform

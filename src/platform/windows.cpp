@@ -58,7 +58,7 @@ class ConsoleInput final : public std::streambuf {
         std::array<wchar_t, units_per_read> units{};
         do {
             const DWORD count = read(units);
-            ended_ = !reads_.take(units.data(), count, [&end](char byte) { *end++ = byte; });
+            ended_ = !reads_.take({units.data(), count}, [&end](char byte) { *end++ = byte; });
         } while (end == start && !ended_);
         setg(start - kept, start, end);
         return end != start;
@@ -94,17 +94,23 @@ class ConsoleInput final : public std::streambuf {
 };
 
 // Standard output shown on a console: the program's UTF-8 written in the
-// console's own UTF-16, for the same reason.
+// console's own UTF-16, for the same reason. It takes std::cout's writes
+// until it is destroyed with the program's own objects at exit, then hands
+// them back to the first buffer: the runtime flushes std::cout after that.
 class ConsoleOutput final : public std::streambuf {
   public:
-    explicit ConsoleOutput(HANDLE console) : console_(console)
+    explicit ConsoleOutput(HANDLE console) : console_(console), previous_(std::cout.rdbuf(this))
     {
         setp(buffer_.data(), buffer_.data() + buffer_.size());
     }
 
+    ConsoleOutput(const ConsoleOutput&) = delete;
+    ConsoleOutput& operator=(const ConsoleOutput&) = delete;
+
     ~ConsoleOutput() override
     {
         write({pbase(), static_cast<std::size_t>(pptr() - pbase())}, true);
+        std::cout.rdbuf(previous_);
     }
 
   protected:
@@ -134,8 +140,9 @@ class ConsoleOutput final : public std::streambuf {
     // which waits for the next write unless the output is `ending`.
     bool write(std::string_view bytes, bool ending)
     {
-        // Twice the most units, for the CR of each LF; one more for `ending`.
-        std::array<wchar_t, 2 * (Utf8ToUtf16::most_units(buffer_size) + 1)> units{};
+        // A code unit for each byte, one for a character held from the write
+        // before and one for `ending`; twice that for the CR of each LF.
+        std::array<wchar_t, 2 * (buffer_size + 2)> units{};
         DWORD count = 0;
         // Standard output is in text mode: a line ends with CR LF.
         const auto emit = [&units, &count](char16_t unit) {
@@ -153,31 +160,9 @@ class ConsoleOutput final : public std::streambuf {
     }
 
     HANDLE console_;
+    std::streambuf* previous_;
     Utf8ToUtf16 encoder_;
     std::array<char, buffer_size> buffer_{};
-};
-
-// Gives `stream` another buffer until the program's own objects are
-// destroyed at exit; the runtime flushes the standard streams after that,
-// through the buffers they started with.
-class Handover {
-  public:
-    Handover(std::ios& stream, std::streambuf& buffer)
-        : stream_(stream), previous_(stream.rdbuf(&buffer))
-    {
-    }
-
-    Handover(const Handover&) = delete;
-    Handover& operator=(const Handover&) = delete;
-
-    ~Handover()
-    {
-        stream_.rdbuf(previous_);
-    }
-
-  private:
-    std::ios& stream_;
-    std::streambuf* previous_;
 };
 
 } // namespace
@@ -190,13 +175,13 @@ void prepare_standard_streams()
     // bytes. The console's code pages are left as the user has them.
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (is_console(input)) {
+        // Nothing reads std::cin at exit: it may keep this buffer to the end.
         static ConsoleInput console_input(input);
-        static const Handover input_handover(std::cin, console_input);
+        std::cin.rdbuf(&console_input);
     }
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     if (is_console(output)) {
-        static ConsoleOutput console_output(output);
-        static const Handover output_handover(std::cout, console_output);
+        static ConsoleOutput console_output(output); // std::cout's until exit
     }
 }
 

@@ -3,6 +3,7 @@ exact bytes it is expected to write."""
 
 import os
 import pathlib
+import select
 import shlex
 import subprocess
 import time
@@ -45,11 +46,14 @@ def start(stdin=subprocess.PIPE, stdout=subprocess.PIPE, args=(), **kwargs):
 
 
 def read_at_least(stream, size: int, timeout: float = 30) -> bytes:
-    """Reads from a pipe until `size` bytes or more have come."""
+    """Reads from a pipe until `size` bytes or more have come; fails if they
+    have not come within `timeout` seconds, also while the writer stays
+    silent without ending."""
     deadline = time.monotonic() + timeout
     got = b""
     while len(got) < size:
-        if time.monotonic() > deadline:
+        readable, _, _ = select.select([stream], [], [], max(0.0, deadline - time.monotonic()))
+        if not readable:
             raise AssertionError(f"timed out after {got!r}")
         chunk = os.read(stream.fileno(), 65536)
         if not chunk:

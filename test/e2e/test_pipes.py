@@ -118,9 +118,10 @@ class Pause(unittest.TestCase):
 
     @unittest.skipIf(LAUNCHER, "signals would reach the emulator, not the program")
     def test_signals_the_program_ignores_do_not_end_it(self):
-        # A broken pipe or an overfull file would end it if they were not
-        # ignored; a resized window and a child's exit are ignored anyway.
-        ignored = (signal.SIGPIPE, signal.SIGXFSZ, signal.SIGWINCH, signal.SIGCHLD)
+        # A broken pipe's and an overfull file's: they would end it if it
+        # did not ignore them. (A resized window's and a child's exit's are
+        # ignored by default, so sending them could not fail.)
+        ignored = (signal.SIGPIPE, signal.SIGXFSZ)
         with start() as proc:
             read_at_least(proc.stdout, len(OPENING))
             for signal_number in ignored:

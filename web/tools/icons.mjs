@@ -2,7 +2,7 @@
 // it: every letter of the drawing a white block, a character cell twice as
 // high as it is wide, on the terminal's black.
 //
-//     node web/icons.mjs <opening screen> <folder>
+//     node web/tools/icons.mjs <opening screen> <folder>
 //
 // Writes icon-192.png and icon-512.png, the picture filling most of the
 // square, and icon-maskable-512.png, the picture within the middle 80 % that

@@ -1,4 +1,4 @@
-// web/serve.mjs on a small site: what it answers to each request, good and
+// web/server/serve.mjs on a small site: what it answers to each request, good and
 // bad, and that it goes on answering after every one of them.
 import assert from 'node:assert/strict';
 import fsPromises, { mkdir, mkdtemp, rm, symlink, writeFile } from 'node:fs/promises';

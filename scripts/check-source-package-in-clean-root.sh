@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the source package from dist/ in a clean Debian root with sbuild and
 # runs its autopkgtest against the packages built there, as root:
-#   bash scripts/check-debian.sh [SUITE]
+#   bash scripts/check-source-package-in-clean-root.sh [SUITE]
 # SUITE is bookworm (Debian 12, the default) or another of Debian's suites.
 # The root holds build-essential alone; sbuild adds what the Build-Depends
 # name, so the build proves them complete. The first run makes the root with

@@ -2,7 +2,7 @@
 # Installs the amd64 Debian package on Debian 13 (trixie), runs the pipe tests
 # against the installed program and removes it again. Run by hand, as root,
 # after scripts/release.sh:
-#   bash scripts/check-trixie.sh [dist/squawkorama_VERSION_amd64.deb]
+#   bash scripts/check-install-on-debian-13.sh [dist/squawkorama_VERSION_amd64.deb]
 # The first run spends a few minutes on debootstrap; the root it makes is kept
 # as a tarball in /tmp/squawkorama-trixie and unpacked afresh for every run.
 # Needs debootstrap, and a Debian mirror in this machine's apt sources.
