@@ -105,30 +105,40 @@ export async function launch(name = 'chromium') {
     };
 }
 
-// Installed before the page's own script runs: records the keys the widget
-// passed on, everything written to it (the program's bytes apart from the
-// page's echo), and every screen shown, each with the times it was parsed and
-// drawn (in milliseconds since the navigation began); and gives a way to read
-// the current screen.
-function recordTerminal() {
+// Run in the page: the screen's rows down to the last with anything on it,
+// each up to its last cell written, blanks included, as tmux's capture-pane
+// -N shows a row; erased and untouched cells are empty.
+export function screenRows(terminal = window.terminal) {
+    const buffer = terminal?.buffer?.active;
+    if (buffer === undefined) {
+        return [];
+    }
+    const rows = [];
+    for (let y = 0; y < terminal.rows; y++) {
+        const line = buffer.getLine(buffer.viewportY + y);
+        let end = 0;
+        for (let x = 0; x < terminal.cols; x++) {
+            if (line.getCell(x).getChars() !== '') {
+                end = x + 1;
+            }
+        }
+        rows.push(line.translateToString(false, 0, end));
+    }
+    while (rows.length > 0 && rows.at(-1) === '') {
+        rows.pop();
+    }
+    return rows;
+}
+
+// Installed before the page's own script runs, given `screenRows` as `rowsOf`: records
+// the keys the widget passed on, everything written to it (the program's bytes
+// apart from the page's echo), and every screen shown, each with the times it
+// was parsed and drawn (in milliseconds since the navigation began); and gives
+// a way to read the current screen.
+function recordTerminal(rowsOf) {
     const snapshot = terminal => {
         const buffer = terminal.buffer.active;
-        const rows = [];
-        for (let y = 0; y < terminal.rows; y++) {
-            const line = buffer.getLine(buffer.viewportY + y);
-            // Up to the last cell written, blanks included, as tmux's
-            // capture-pane -N shows a row; erased and untouched cells are empty.
-            let end = 0;
-            for (let x = 0; x < terminal.cols; x++) {
-                if (line.getCell(x).getChars() !== '') {
-                    end = x + 1;
-                }
-            }
-            rows.push(line.translateToString(false, 0, end));
-        }
-        while (rows.length > 0 && rows.at(-1) === '') {
-            rows.pop();
-        }
+        const rows = rowsOf(terminal);
         // Rows joined where the widget wrapped a line too long for one.
         const lines = [];
         for (let y = 0; y < buffer.length; y++) {
@@ -240,7 +250,7 @@ export class ParrotPage {
     // `browser` may be a browser context; `prepare` sees the page before it loads.
     static async open(browser, url, prepare = async () => {}) {
         const page = await browser.newPage();
-        await page.evaluateOnNewDocument(recordTerminal);
+        await page.evaluateOnNewDocument(`(${recordTerminal})(${screenRows});`);
         await page.evaluateOnNewDocument(recordPolicyViolations);
         await prepare(page);
         const errors = [];

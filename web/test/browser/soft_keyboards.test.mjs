@@ -14,7 +14,14 @@
 // methods are Chromium's own, driven through CDP.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { ParrotPage, TITLE_ROWS, echo, launch, serve } from '@squawkorama/browsers/browser.mjs';
+import {
+    ParrotPage,
+    TITLE_ROWS,
+    echo,
+    launch,
+    screenRows,
+    serve,
+} from '@squawkorama/browsers/browser.mjs';
 import { WebKit } from '@squawkorama/browsers/webkit.mjs';
 import { answered, prompted } from './screens.mjs';
 
@@ -508,31 +515,6 @@ async function play(page, step) {
     }
     // A keyboard's next change comes in a task of its own.
     await page.evaluate(() => new Promise(resolve => setTimeout(resolve, 10)));
-}
-
-// Run in the page: the screen's rows down to the last with anything on it,
-// each up to its last cell written, blanks included.
-function screenRows() {
-    const terminal = window.terminal;
-    const buffer = terminal?.buffer?.active;
-    if (buffer === undefined) {
-        return [];
-    }
-    const rows = [];
-    for (let y = 0; y < terminal.rows; y++) {
-        const line = buffer.getLine(buffer.viewportY + y);
-        let end = 0;
-        for (let x = 0; x < terminal.cols; x++) {
-            if (line.getCell(x).getChars() !== '') {
-                end = x + 1;
-            }
-        }
-        rows.push(line.translateToString(false, 0, end));
-    }
-    while (rows.length > 0 && rows.at(-1) === '') {
-        rows.pop();
-    }
-    return rows;
 }
 
 // Run in the page: from now on, what the program writes (bytes, apart from
