@@ -3,7 +3,9 @@
 // without a key pressed, as an emoji picker puts it in, reaches the line
 // through the field (typing_field.js).
 
-export class Keyboard {
+import { Addon } from './addon.js';
+
+export class Keyboard extends Addon {
     activate(terminal) {
         // The line takes no tabs. Ctrl-C interrupts when nothing is selected.
         terminal.attachCustomKeyEventHandler(event => {
@@ -14,7 +16,8 @@ export class Keyboard {
                 terminal.hasSelection();
             return event.key !== 'Tab' && !copying;
         });
+        // The widget has one such handler; one that passes every key on is
+        // the widget's own behaviour.
+        this.register({ dispose: () => terminal.attachCustomKeyEventHandler(() => true) });
     }
-
-    dispose() {}
 }
