@@ -4,11 +4,19 @@
 // The plain text stays until the widget is needed to show more, and the
 // widget out of view until then, where it draws nothing: the picture is drawn
 // once, as plain text, not again as the program pauses.
+//
+// The focus is on the box, an application to screen readers, from the start:
+// so that a screen reader that has loaded the page is in the mode in which
+// keys reach the page, not reading the page aloud. The widget's field takes
+// the focus, and the keys, as the widget comes into view, where a screen
+// reader is told of it.
+
+// What the program shows first, for those who do not see it.
+const PICTURE = 'A parrot drawn in letters, MADE BY: KELDERWICK';
 
 export class StandIn {
     #chunks = [];
     #decoder = new TextDecoder();
-    #view;
     #stopped = false;
     #typed = [];
     #terminal = null;
@@ -19,8 +27,10 @@ export class StandIn {
     // moves when the widget comes. The page holds the first run's element
     // from the start.
     constructor(box) {
-        this.#view =
+        this.view =
             box.querySelector(':scope > pre') ?? box.appendChild(document.createElement('pre'));
+        Object.assign(this.view, { role: 'img', ariaLabel: PICTURE });
+        box.focus();
         document.addEventListener('keydown', this.#keyDown);
         document.addEventListener('paste', this.#paste);
     }
@@ -43,14 +53,13 @@ export class StandIn {
         // eslint-disable-next-line no-control-regex
         const end = text.search(/[\0-\x08\x0b-\x1f\x7f]/u);
         this.#stopped = end >= 0;
-        this.#view.append(this.#stopped ? text.slice(0, end) : text);
+        this.view.append(this.#stopped ? text.slice(0, end) : text);
     }
 
     // The keys go to the widget as if typed there, an input event at a time.
     // The widget stays out of view while the plain text shows all written so
     // far.
     activate(terminal) {
-        this.#stopListening();
         this.#terminal = terminal;
         const kept = this.#chunks;
         this.#chunks = [];
@@ -63,9 +72,7 @@ export class StandIn {
         if (kept.length === 0 || this.#stopped) {
             this.show();
         }
-        for (const keys of this.#typed) {
-            terminal.input(keys, false);
-        }
+        this.#typed.forEach(keys => terminal.input(keys, false));
     }
 
     // Brings the widget into view, for a write the plain text has not shown or
@@ -75,11 +82,13 @@ export class StandIn {
             return;
         }
         this.#shown = true;
+        this.#stopListening();
         const terminal = this.#terminal;
         terminal.element.classList.remove('kept-back');
+        terminal.focus();
         const drawn = terminal.onRender(() => {
             drawn.dispose();
-            requestAnimationFrame(() => this.#view.remove());
+            requestAnimationFrame(() => this.view.remove());
         });
         terminal.refresh(0, terminal.rows - 1);
     }
@@ -93,16 +102,34 @@ export class StandIn {
     #keyDown = event => {
         const named = { Enter: '\r', Backspace: '\x7f' };
         const key = named[event.key] ?? event.key;
-        if (!event.ctrlKey && !event.altKey && !event.metaKey && [...key].length === 1) {
-            this.#typed.push(key);
+        const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
+        if (plain && [...key].length === 1 && !this.#inWidget(event)) {
+            this.#take(key);
             event.preventDefault();
         }
     };
 
     #paste = event => {
-        this.#typed.push(event.clipboardData.getData('text/plain').replace(/\r?\n/gu, '\r'));
+        if (this.#inWidget(event)) {
+            return;
+        }
+        this.#take(event.clipboardData.getData('text/plain').replace(/\r?\n/gu, '\r'));
         event.preventDefault();
     };
+
+    // What is typed in the widget, as after a click on it, it passes on itself.
+    #inWidget({ target }) {
+        return this.#terminal?.element.contains(target) ?? false;
+    }
+
+    // Kept until the widget has come, then passed on.
+    #take(keys) {
+        if (this.#terminal === null) {
+            this.#typed.push(keys);
+        } else {
+            this.#terminal.input(keys, false);
+        }
+    }
 
     #stopListening() {
         document.removeEventListener('keydown', this.#keyDown);

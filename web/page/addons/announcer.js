@@ -9,7 +9,7 @@
 // is on the screen. Making the row elements and filling them is work the page
 // can skip while the picture shows (it is plain text then, stand_in.js).
 
-import { nextTurn } from '../turns.js';
+import { nextFrame } from '../turns.js';
 
 const WIDGET_SAYS_ROWS = 20;
 
@@ -25,7 +25,7 @@ export class Announcer {
 
     activate(terminal) {
         this.#terminal = terminal;
-        this.#region.textContent = '';
+        terminal.options.screenReaderMode = false;
         const heard = new AbortController();
         terminal.textarea.addEventListener('blur', () => (this.#rowsSinceKey = 0), {
             signal: heard.signal,
@@ -45,11 +45,14 @@ export class Announcer {
     }
 
     // Once all written so far is on the screen. The widget's support comes on
-    // in a task of its own: it makes and fills an element for every row.
+    // once the screen is drawn: it makes and fills an element for every row at
+    // once, a single change to the accessibility tree. Made before, every row
+    // would be filled again as the screen is drawn, an event or four for each,
+    // which a screen reader takes for a flood and drops with what was asked.
     sayWhatIsAsked() {
         this.#terminal.write('', async () => {
             if (!this.#terminal.options.screenReaderMode) {
-                await nextTurn();
+                await nextFrame();
                 this.#terminal.options.screenReaderMode = true;
             }
             if (this.#rowsSinceKey <= WIDGET_SAYS_ROWS) {
