@@ -6,7 +6,7 @@ import { StandIn } from './stand_in.js';
 import { nextFrame, nextTurn } from './turns.js';
 
 const box = document.getElementById('terminal');
-const asking = document.getElementById('asking');
+const [shown, asking] = ['shown', 'asking'].map(id => document.getElementById(id));
 const message = document.getElementById('message');
 const again = document.getElementById('again');
 const program = new Program('squawkorama.wasm');
@@ -32,7 +32,7 @@ const widget = firstOutput.then(async () => {
 async function run({ after }) {
     again.hidden = true;
     message.textContent = '';
-    const standIn = new StandIn(box);
+    const standIn = new StandIn(box, shown);
     const { promise: interrupted, resolve: interrupt } = Promise.withResolvers();
     const ready = widget.then(({ terminal, fit, LineEditor, Announcer }) => {
         if (after) {
@@ -58,8 +58,7 @@ async function run({ after }) {
                 }),
         })
         .finally(firstOutputShown);
-    // The picture is on the screen for the pause: said once, by its text.
-    document.getElementById('shown').textContent = standIn.view.ariaLabel;
+    standIn.sayPicture();
 
     const { fit, ...parts } = await ready;
     // To the page as it is now, in a turn of its own.

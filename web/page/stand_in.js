@@ -5,11 +5,12 @@
 // widget out of view until then, where it draws nothing: the picture is drawn
 // once, as plain text, not again as the program pauses.
 //
-// The focus is on the box, an application to screen readers, from the start:
-// so that a screen reader that has loaded the page is in the mode in which
-// keys reach the page, not reading the page aloud. The widget's field takes
-// the focus, and the keys, as the widget comes into view, where a screen
-// reader is told of it.
+// The focus is on the widget's box from the page's start, the box an
+// application to screen readers (index.html): so that a screen reader that
+// has loaded the page is in the mode in which keys reach the page, not reading
+// the page aloud. The widget's field takes the focus, and the keys, as the
+// widget comes into view, where a screen reader is told of it; the box is then
+// a box again, which the focus leaves as it would leave the page.
 
 // What the program shows first, for those who do not see it.
 const PICTURE = 'A parrot drawn in letters, MADE BY: KELDERWICK';
@@ -17,6 +18,8 @@ const PICTURE = 'A parrot drawn in letters, MADE BY: KELDERWICK';
 export class StandIn {
     #chunks = [];
     #decoder = new TextDecoder();
+    #view;
+    #said;
     #stopped = false;
     #typed = [];
     #terminal = null;
@@ -26,11 +29,13 @@ export class StandIn {
     // the widget's size (the page's style sheet), so that the page hardly
     // moves when the widget comes. The page holds the first run's element
     // from the start.
-    constructor(box) {
-        this.view =
+    // `said` is a live region, for the picture's text.
+    constructor(box, said) {
+        this.#view =
             box.querySelector(':scope > pre') ?? box.appendChild(document.createElement('pre'));
-        Object.assign(this.view, { role: 'img', ariaLabel: PICTURE });
-        box.focus();
+        Object.assign(this.#view, { role: 'img', ariaLabel: PICTURE });
+        this.#said = said;
+        said.textContent = '';
         document.addEventListener('keydown', this.#keyDown);
         document.addEventListener('paste', this.#paste);
     }
@@ -53,7 +58,12 @@ export class StandIn {
         // eslint-disable-next-line no-control-regex
         const end = text.search(/[\0-\x08\x0b-\x1f\x7f]/u);
         this.#stopped = end >= 0;
-        this.view.append(this.#stopped ? text.slice(0, end) : text);
+        this.#view.append(this.#stopped ? text.slice(0, end) : text);
+    }
+
+    // Once, while the picture shows, as the program pauses.
+    sayPicture() {
+        this.#said.textContent = PICTURE;
     }
 
     // The keys go to the widget as if typed there, an input event at a time.
@@ -85,10 +95,14 @@ export class StandIn {
         this.#stopListening();
         const terminal = this.#terminal;
         terminal.element.classList.remove('kept-back');
+        const box = terminal.element.parentElement;
+        box.removeAttribute('role');
+        box.removeAttribute('aria-label');
         terminal.focus();
+        box.removeAttribute('tabindex');
         const drawn = terminal.onRender(() => {
             drawn.dispose();
-            requestAnimationFrame(() => this.view.remove());
+            requestAnimationFrame(() => this.#view.remove());
         });
         terminal.refresh(0, terminal.rows - 1);
     }

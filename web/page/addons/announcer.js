@@ -25,6 +25,7 @@ export class Announcer {
 
     activate(terminal) {
         this.#terminal = terminal;
+        this.#region.textContent = '';
         terminal.options.screenReaderMode = false;
         const heard = new AbortController();
         terminal.textarea.addEventListener('blur', () => (this.#rowsSinceKey = 0), {

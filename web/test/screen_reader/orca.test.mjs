@@ -121,16 +121,28 @@ class Desktop {
         }
 
         const xvfb = this.#own(
-            start(this.logs, 'Xvfb', 'Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
-                stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
-            }),
+            start(
+                this.logs,
+                'Xvfb',
+                'Xvfb',
+                ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+                {
+                    stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+                },
+            ),
         );
         const display = `:${await firstLine(xvfb.stdio[3])}`;
         // The bus lasts as long as the `cat` it runs reads its input.
         this.bus = this.#own(
-            start(this.logs, 'dbus', 'dbus-run-session', ['--', 'sh', '-c', 'echo "$DBUS_SESSION_BUS_ADDRESS"; exec cat'], {
-                stdio: ['pipe', 'pipe', 'pipe'],
-            }),
+            start(
+                this.logs,
+                'dbus',
+                'dbus-run-session',
+                ['--', 'sh', '-c', 'echo "$DBUS_SESSION_BUS_ADDRESS"; exec cat'],
+                {
+                    stdio: ['pipe', 'pipe', 'pipe'],
+                },
+            ),
         );
         const busAddress = await firstLine(this.bus.stdout);
         const speechSocket = folder('runtime/speechd.sock');
@@ -154,7 +166,17 @@ class Desktop {
                 this.logs,
                 'speech-dispatcher',
                 'speech-dispatcher',
-                ['--run-single', '--timeout', '0', '--config-dir', folder('config/speech-dispatcher'), '--socket-path', speechSocket, '--log-dir', folder('runtime')],
+                [
+                    '--run-single',
+                    '--timeout',
+                    '0',
+                    '--config-dir',
+                    folder('config/speech-dispatcher'),
+                    '--socket-path',
+                    speechSocket,
+                    '--log-dir',
+                    folder('runtime'),
+                ],
                 { env },
             ),
         );
@@ -162,9 +184,22 @@ class Desktop {
         // Orca's debug file is block-buffered; it is read as it grows, for a
         // failure's report.
         this.#own(
-            start(this.logs, 'orca', 'orca', ['--disable', 'braille', '--user-prefs', folder('orca'), '--debug-file', this.orcaDebug], {
-                env,
-            }),
+            start(
+                this.logs,
+                'orca',
+                'orca',
+                [
+                    '--disable',
+                    'braille',
+                    '--user-prefs',
+                    folder('orca'),
+                    '--debug-file',
+                    this.orcaDebug,
+                ],
+                {
+                    env,
+                },
+            ),
         );
         await this.hear(/Screen reader on/iu);
         this.#own(await this.#browser(browserName, url));
@@ -176,9 +211,15 @@ class Desktop {
         if (name === 'firefox') {
             await mkdir(profile);
             await writeFile(join(profile, 'user.js'), FIREFOX_PREFERENCES);
-            return start(this.logs, name, process.env.FIREFOX ?? 'firefox-esr', ['--no-remote', '--new-instance', '--profile', profile, url], {
-                env: this.env,
-            });
+            return start(
+                this.logs,
+                name,
+                process.env.FIREFOX ?? 'firefox-esr',
+                ['--no-remote', '--new-instance', '--profile', profile, url],
+                {
+                    env: this.env,
+                },
+            );
         }
         return start(
             this.logs,
@@ -205,7 +246,12 @@ class Desktop {
     // Waits until `path` exists, while the process that makes it runs.
     async #exists(path) {
         const deadline = Date.now() + HEARING_MS;
-        while (!(await access(path).then(() => true, () => false))) {
+        while (
+            !(await access(path).then(
+                () => true,
+                () => false,
+            ))
+        ) {
             assert.ok(Date.now() < deadline, `${path} was not made`);
             await sleep(50);
         }
@@ -216,30 +262,37 @@ class Desktop {
         return child;
     }
 
-    // Everything heard so far: each utterance with the time it began.
+    // Everything said so far: each utterance with the times it began and,
+    // unless it was cut off, ended.
     async heard() {
-        const text = await readFile(this.heardFile, 'utf8');
-        return text
-            .split('\n')
-            .filter(line => line !== '')
-            .map(line => {
-                const space = line.indexOf(' ');
-                return { time: Number(line.slice(0, space)), text: line.slice(space + 1) };
-            });
+        const utterances = [];
+        for (const line of (await readFile(this.heardFile, 'utf8')).split('\n')) {
+            const [, time, event, text] = line.match(/^(\d+) (begin|end) (.*)$/u) ?? [];
+            if (event === 'begin') {
+                utterances.push({ began: Number(time), ended: null, text });
+            } else if (event === 'end') {
+                utterances.at(-1).ended = Number(time);
+            }
+        }
+        return utterances;
     }
 
-    // Waits until `pattern` is heard in an utterance after the first `from`;
-    // resolves with that utterance's index and time.
+    // Waits until an utterance after the first `from` that `pattern` finds has
+    // been said to its end; resolves with its index and the time it began.
     async hear(pattern, from = 0) {
         const deadline = Date.now() + HEARING_MS;
         for (;;) {
             const heard = await this.heard();
-            const index = heard.findIndex((utterance, i) => i >= from && pattern.test(utterance.text));
+            const index = heard.findIndex(
+                (utterance, i) =>
+                    i >= from && utterance.ended !== null && pattern.test(utterance.text),
+            );
             if (index >= 0) {
-                return { index, time: heard[index].time };
+                return { index, time: heard[index].began };
             }
             if (Date.now() > deadline) {
-                throw new Error(`${pattern} not heard; heard:\n${heard.map(u => u.text).join('\n')}`);
+                const said = heard.map(u => `${u.text}${u.ended === null ? ' (cut off)' : ''}`);
+                throw new Error(`${pattern} not heard; heard:\n${said.join('\n')}`);
             }
             await sleep(50);
         }
@@ -278,7 +331,10 @@ class Desktop {
             }
         }
         if (this.keep) {
-            await writeFile(join(this.folder, 'output.log'), [...this.logs].map(([name, lines]) => `== ${name}\n${lines.join('')}`).join('\n'));
+            await writeFile(
+                join(this.folder, 'output.log'),
+                [...this.logs].map(([name, lines]) => `== ${name}\n${lines.join('')}`).join('\n'),
+            );
         } else if (this.folder) {
             await rm(this.folder, { recursive: true, force: true });
         }
@@ -302,19 +358,22 @@ for (const browserName of BROWSERS) {
                 const loaded = await desktop.hear(/Finished loading/u);
                 const picture = await desktop.hear(PICTURE, loaded.index);
                 const asked = await desktop.hear(PROMPT, picture.index);
-                t.diagnostic(`the prompt heard ${(asked.time - loaded.time) / 1000} s after the page loaded`);
+                t.diagnostic(
+                    `the prompt heard ${(asked.time - loaded.time) / 1000} s after the page loaded`,
+                );
 
                 await desktop.type(PHRASE);
                 await desktop.key('Return');
                 const said = await desktop.hear(SAID, asked.index);
                 const ended = await desktop.hear(/THE PARROT SAYS.*BWAAA/u, said.index);
                 await desktop.key('Return');
+                // The status and the button the focus moves to, in either order.
                 const end = await desktop.hear(/The parrot has flown off/u, ended.index);
-                await desktop.hear(/Run again/u, end.index);
+                const button = await desktop.hear(/Run again/u, ended.index);
 
                 // Run again: the prompt, and the keys reaching the line once more.
                 await desktop.key('Return');
-                const askedAgain = await desktop.hear(PROMPT, end.index);
+                const askedAgain = await desktop.hear(PROMPT, Math.max(end.index, button.index));
                 await desktop.type(PHRASE);
                 await desktop.key('Return');
                 await desktop.hear(SAID, askedAgain.index);
@@ -323,14 +382,17 @@ for (const browserName of BROWSERS) {
                 const firstRun = heard.slice(loaded.index, end.index + 1).join('\n');
                 assert.equal(firstRun.match(SAID)?.length, 3, 'the three lines, each once');
                 assert.equal(
-                    heard.slice(loaded.index, asked.index).filter(text => PICTURE.test(text)).length,
+                    heard.slice(loaded.index, asked.index).filter(text => PICTURE.test(text))
+                        .length,
                     1,
                     "the picture's text, once",
                 );
                 assert.doesNotMatch(heard.join('\n'), LETTER_SOUP);
             } catch (error) {
                 desktop.keep = true;
-                t.diagnostic(`What was heard, and Orca's and the programs' logs, are in ${desktop.folder}`);
+                t.diagnostic(
+                    `What was heard, and Orca's and the programs' logs, are in ${desktop.folder}`,
+                );
                 throw error;
             }
         });
