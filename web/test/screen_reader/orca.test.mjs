@@ -358,8 +358,9 @@ for (const browserName of BROWSERS) {
                 const loaded = await desktop.hear(/Finished loading/u);
                 const picture = await desktop.hear(PICTURE, loaded.index);
                 const asked = await desktop.hear(PROMPT, picture.index);
+                const loading = (await desktop.heard()).slice(loaded.index, asked.index + 1);
                 t.diagnostic(
-                    `the prompt heard ${(asked.time - loaded.time) / 1000} s after the page loaded`,
+                    `the prompt heard ${(asked.time - loaded.time) / 1000} s after the page loaded: ${loading.map(u => u.text.trim()).join(' | ')}`,
                 );
 
                 await desktop.type(PHRASE);
