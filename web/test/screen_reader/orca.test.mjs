@@ -66,6 +66,19 @@ function speechSettings(heard) {
     };
 }
 
+// Ends a process started by start() and all it started, unless it has ended.
+async function endProcess(child) {
+    if (child.exitCode !== null || child.signalCode !== null) {
+        return;
+    }
+    const exited = once(child, 'exit');
+    // Orca may not end at SIGTERM while it speaks.
+    process.kill(-child.pid, 'SIGTERM');
+    const ending = setTimeout(() => process.kill(-child.pid, 'SIGKILL'), 5000);
+    await exited;
+    clearTimeout(ending);
+}
+
 // Starts `command`, its output and errors in `logs` under `name`.
 function start(logs, name, command, args, options = {}) {
     // A process group of its own, to be ended with all it starts.
@@ -183,7 +196,7 @@ class Desktop {
         await this.#exists(speechSocket);
         // Orca's debug file is block-buffered; it is read as it grows, for a
         // failure's report.
-        this.#own(
+        this.orca = this.#own(
             start(
                 this.logs,
                 'orca',
@@ -313,21 +326,21 @@ class Desktop {
         return this.xdotool('key', name);
     }
 
+    // Orca's debug output, whole once Orca has ended.
+    async endOrca() {
+        await endProcess(this.orca);
+        return readFile(this.orcaDebug, 'utf8');
+    }
+
     // The end of the test's own processes, last started first.
     async stop() {
         for (const child of this.#children.reverse()) {
-            if (child.exitCode === null && child.signalCode === null) {
+            if (child === this.bus && child.exitCode === null) {
                 const exited = once(child, 'exit');
-                if (child === this.bus) {
-                    child.stdin.end();
-                } else {
-                    // Orca may not end at SIGTERM while it speaks.
-                    process.kill(-child.pid, 'SIGTERM');
-                    const ending = setTimeout(() => process.kill(-child.pid, 'SIGKILL'), 5000);
-                    await exited;
-                    clearTimeout(ending);
-                }
+                child.stdin.end();
                 await exited;
+            } else if (child !== this.bus) {
+                await endProcess(child);
             }
         }
         if (this.keep) {
@@ -389,6 +402,8 @@ for (const browserName of BROWSERS) {
                     "the picture's text, once",
                 );
                 assert.doesNotMatch(heard.join('\n'), LETTER_SOUP);
+                // More than 50 events at once, which Orca drops.
+                assert.doesNotMatch(await desktop.endOrca(), /FLOOD/u);
             } catch (error) {
                 desktop.keep = true;
                 t.diagnostic(
