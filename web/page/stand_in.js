@@ -112,12 +112,20 @@ export class StandIn {
         this.show();
     }
 
-    // Keys as the widget would pass them on.
+    // Keys as the widget would pass them on: Ctrl with a letter as its
+    // control character (Ctrl-C interrupts), unless text on the page is
+    // selected, to be copied.
     #keyDown = event => {
         const named = { Enter: '\r', Backspace: '\x7f' };
-        const key = named[event.key] ?? event.key;
-        const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
-        if (plain && [...key].length === 1 && !this.#inWidget(event)) {
+        let key = named[event.key] ?? event.key;
+        if (event.altKey || event.metaKey || this.#inWidget(event)) {
+            return;
+        }
+        if (event.ctrlKey) {
+            const letter = /^[a-z]$/iu.test(key) && document.getSelection().isCollapsed;
+            key = letter ? String.fromCharCode(key.toUpperCase().charCodeAt(0) - 64) : '';
+        }
+        if ([...key].length === 1) {
             this.#take(key);
             event.preventDefault();
         }

@@ -368,9 +368,11 @@ for (const browserName of BROWSERS) {
             const desktop = await Desktop.start(browserName, server.url);
             t.after(() => desktop.stop());
             try {
+                // The picture's text as the page loads, before or after Orca
+                // has said it has; then the prompt.
                 const loaded = await desktop.hear(/Finished loading/u);
-                const picture = await desktop.hear(PICTURE, loaded.index);
-                const asked = await desktop.hear(PROMPT, picture.index);
+                const picture = await desktop.hear(PICTURE);
+                const asked = await desktop.hear(PROMPT, Math.max(loaded.index, picture.index));
                 const loading = (await desktop.heard()).slice(loaded.index, asked.index + 1);
                 t.diagnostic(
                     `the prompt heard ${(asked.time - loaded.time) / 1000} s after the page loaded: ${loading.map(u => u.text.trim()).join(' | ')}`,
@@ -396,8 +398,7 @@ for (const browserName of BROWSERS) {
                 const firstRun = heard.slice(loaded.index, end.index + 1).join('\n');
                 assert.equal(firstRun.match(SAID)?.length, 3, 'the three lines, each once');
                 assert.equal(
-                    heard.slice(loaded.index, asked.index).filter(text => PICTURE.test(text))
-                        .length,
+                    heard.slice(0, asked.index).filter(text => PICTURE.test(text)).length,
                     1,
                     "the picture's text, once",
                 );
