@@ -5,11 +5,13 @@
 // when it has not said the prompt, the lines just before the cursor, up to a
 // blank one, are said in a live region of the page's.
 //
-// The widget's support comes on at the first read, once the output before it
-// is on the screen. Making the row elements and filling them is work the page
-// can skip while the picture shows (it is plain text then, stand_in.js).
+// The widget's support is off from a run's start to its first read, and
+// comes on once the output before it is on the screen: the picture is never
+// spelled out row by row, and making the row elements and filling them is
+// work the page can skip while the picture shows (it is plain text then,
+// stand_in.js).
 
-import { nextFrame } from '../turns.js';
+import { nextTurn } from '../turns.js';
 
 const WIDGET_SAYS_ROWS = 20;
 
@@ -46,14 +48,16 @@ export class Announcer {
     }
 
     // Once all written so far is on the screen. The widget's support comes on
-    // once the screen is drawn: it makes and fills an element for every row at
-    // once, a single change to the accessibility tree. Made before, every row
-    // would be filled again as the screen is drawn, an event or four for each,
-    // which a screen reader takes for a flood and drops with what was asked.
+    // once the whole screen is drawn: it makes and fills an element for every
+    // row at once, a single change to the accessibility tree. Made before,
+    // every row would be filled again as the screen is drawn (as it comes into
+    // view, stand_in.js), an event or four for each, which a screen reader
+    // takes for a flood and drops with what was asked.
     sayWhatIsAsked() {
         this.#terminal.write('', async () => {
             if (!this.#terminal.options.screenReaderMode) {
-                await nextFrame();
+                await drawn(this.#terminal);
+                await nextTurn();
                 this.#terminal.options.screenReaderMode = true;
             }
             if (this.#rowsSinceKey <= WIDGET_SAYS_ROWS) {
@@ -71,4 +75,16 @@ export class Announcer {
             this.#region.textContent = lines.join(' ');
         });
     }
+}
+
+// Resolves once the widget has drawn its whole screen: at once where it is in
+// view, else once it has come into view.
+function drawn(terminal) {
+    return new Promise(resolve => {
+        const rendered = terminal.onRender(() => {
+            rendered.dispose();
+            resolve();
+        });
+        terminal.refresh(0, terminal.rows - 1);
+    });
 }

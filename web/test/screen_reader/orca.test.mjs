@@ -170,7 +170,6 @@ class Desktop {
             HOME: folder('home'),
             SPEECHD_ADDRESS: `unix_socket:${speechSocket}`,
             GNOME_ACCESSIBILITY: '1',
-            NO_AT_BRIDGE: '0',
         };
         const env = this.env;
         this.#own(start(this.logs, 'openbox', 'openbox', [], { env }));
@@ -194,8 +193,8 @@ class Desktop {
             ),
         );
         await this.#exists(speechSocket);
-        // Orca's debug file is block-buffered; it is read as it grows, for a
-        // failure's report.
+        // Orca's debug file is block-buffered: it is read whole once Orca has
+        // ended (endOrca), and kept with the rest on a failure.
         this.orca = this.#own(
             start(
                 this.logs,
