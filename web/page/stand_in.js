@@ -112,9 +112,9 @@ export class StandIn {
         this.show();
     }
 
-    // Keys as the widget would pass them on: Ctrl with a letter as its
-    // control character (Ctrl-C interrupts), unless text on the page is
-    // selected, to be copied.
+    // Keys as the widget would pass them on, and Ctrl-C, which interrupts,
+    // unless text on the page is selected, to be copied. Other keys with Ctrl
+    // are the browser's (Ctrl-V pastes).
     #keyDown = event => {
         const named = { Enter: '\r', Backspace: '\x7f' };
         let key = named[event.key] ?? event.key;
@@ -122,8 +122,8 @@ export class StandIn {
             return;
         }
         if (event.ctrlKey) {
-            const letter = /^[a-z]$/iu.test(key) && document.getSelection().isCollapsed;
-            key = letter ? String.fromCharCode(key.toUpperCase().charCodeAt(0) - 64) : '';
+            const copying = !document.getSelection().isCollapsed;
+            key = key.toLowerCase() === 'c' && !copying ? '\x03' : '';
         }
         if ([...key].length === 1) {
             this.#take(key);

@@ -20,6 +20,7 @@ export class Announcer {
     #region;
     #rowsSinceKey = 0;
     #listening = [];
+    #rows = null;
 
     constructor(region) {
         this.#region = region;
@@ -38,7 +39,10 @@ export class Announcer {
             terminal.onLineFeed(
                 () => (this.#rowsSinceKey += terminal.options.screenReaderMode ? 1 : Infinity),
             ),
-            terminal.onKey(() => (this.#rowsSinceKey = 0)),
+            terminal.onKey(() => {
+                this.#rowsSinceKey = 0;
+                this.#rows?.removeAttribute('aria-hidden');
+            }),
             { dispose: () => heard.abort() },
         ];
     }
@@ -49,16 +53,22 @@ export class Announcer {
 
     // Once all written so far is on the screen. The widget's support comes on
     // once the whole screen is drawn: it makes and fills an element for every
-    // row at once, a single change to the accessibility tree. Made before,
-    // every row would be filled again as the screen is drawn (as it comes into
-    // view, stand_in.js), an event or four for each, which a screen reader
-    // takes for a flood and drops with what was asked.
+    // row at once. Made before, every row would be filled again as the screen
+    // is drawn (as it comes into view, stand_in.js), an event or four for
+    // each, which a screen reader takes for a flood and drops with what was
+    // asked; and as the rows may yet be filled again (the widget refills them
+    // all as it scrolls), they join the accessibility tree, a single change,
+    // only at the next key.
     sayWhatIsAsked() {
         this.#terminal.write('', async () => {
             if (!this.#terminal.options.screenReaderMode) {
                 await drawn(this.#terminal);
                 await nextTurn();
                 this.#terminal.options.screenReaderMode = true;
+                // The rows stay out of the accessibility tree until a key is
+                // pressed, as the prompt is said.
+                this.#rows = this.#terminal.element.querySelector('.xterm-accessibility-tree');
+                this.#rows.ariaHidden = 'true';
             }
             if (this.#rowsSinceKey <= WIDGET_SAYS_ROWS) {
                 return;
