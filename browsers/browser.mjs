@@ -357,9 +357,10 @@ export class ParrotPage {
         return this.page.$eval('#again', button => !button.hidden);
     }
 
-    // Keys go to the widget once it has the focus, as a user's would.
+    // Keys go to the terminal once it has the focus, as a user's would: its
+    // box until the widget comes into view, then the widget.
     async type(text) {
-        await waitInPage(this.page, () => document.activeElement === window.terminal.textarea);
+        await waitInPage(this.page, () => document.activeElement.closest('#terminal') !== null);
         await this.page.keyboard.type(text);
     }
 

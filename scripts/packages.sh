@@ -18,6 +18,11 @@ test_packages=(
     emscripten brotli chromium firefox-esr
     # WebKitGTK's WebDriver and its MiniBrowser, on a virtual X server
     webkit2gtk-driver xvfb
+    # the Orca screen reader reading the page, on that X server with a window
+    # manager and a session bus of its own; its speech logged through
+    # speech-dispatcher, timed by espeak-ng; the keys typed through xdotool
+    orca speech-dispatcher speech-dispatcher-audio-plugins espeak-ng at-spi2-core python3-pyatspi
+    openbox dbus-daemon dbus-x11 xdotool
     # memcheck, the linters, and the benchmarks that clang-tidy reads
     valgrind clang-tidy clang-format libbenchmark-dev shellcheck black flake8
 )

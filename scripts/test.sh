@@ -18,6 +18,8 @@ arm64_tests() { cmake --workflow --preset arm64; }
 web_tests() {
     build_site
     npm test --workspace web
+    # Orca, the screen reader, reading the page in Firefox and Chromium.
+    (cd web && node --test test/screen_reader/orca.test.mjs)
 }
 
 memcheck_tests() {
@@ -72,7 +74,7 @@ steps=(
     "clang with AddressSanitizer and UndefinedBehaviorSanitizer: the same tests|cmake ninja clang++ python3 tmux|sanitizer_tests"
     "squawkorama.exe cross-built with MinGW-w64: pipe tests, and its installer, under Wine|cmake ninja x86_64-w64-mingw32-g++-posix wine python3 wixl msibuild faketime lnkinfo|windows_tests"
     "cross-built for arm64: pipe tests under qemu-user|cmake ninja aarch64-linux-gnu-g++ qemu-aarch64-static python3|arm64_tests"
-    "WebAssembly on the web page: browser tests in headless Chromium and Firefox, and WebKitGTK|cmake ninja emcc brotli gzip node npm chromium firefox-esr WebKitWebDriver Xvfb|web_tests"
+    "WebAssembly on the web page: browser tests in headless Chromium and Firefox, and WebKitGTK; Orca reading it in both|cmake ninja emcc brotli gzip node npm chromium firefox-esr WebKitWebDriver Xvfb orca speech-dispatcher espeak-ng openbox dbus-run-session xdotool|web_tests"
     "valgrind memcheck: the pipe tests on a dynamically linked build|cmake ninja g++ python3 valgrind|memcheck_tests"
     "libFuzzer against a model of the line read, $FUZZ_SECONDS s|cmake ninja clang++|fuzz"
     "clang-tidy|cmake ninja python3 clang-tidy|tidy"

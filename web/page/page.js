@@ -6,7 +6,7 @@ import { StandIn } from './stand_in.js';
 import { nextFrame, nextTurn } from './turns.js';
 
 const box = document.getElementById('terminal');
-const asking = document.getElementById('asking');
+const [shown, asking] = ['shown', 'asking'].map(id => document.getElementById(id));
 const message = document.getElementById('message');
 const again = document.getElementById('again');
 const program = new Program('squawkorama.wasm');
@@ -15,10 +15,7 @@ const program = new Program('squawkorama.wasm');
 // the main thread a while: it is fetched, with the parts each run puts on it,
 // only once the program's first output, up to its first pause or read, is on
 // the screen as plain text.
-let firstOutputShown;
-const firstOutput = new Promise(resolve => {
-    firstOutputShown = resolve;
-});
+const { promise: firstOutput, resolve: firstOutputShown } = Promise.withResolvers();
 const widget = firstOutput.then(async () => {
     await nextFrame();
     const [{ openWidget }, { LineEditor }, { Announcer }] = await Promise.all([
@@ -35,11 +32,8 @@ const widget = firstOutput.then(async () => {
 async function run({ after }) {
     again.hidden = true;
     message.textContent = '';
-    const standIn = new StandIn(box);
-    let interrupt;
-    const interrupted = new Promise(resolve => {
-        interrupt = resolve;
-    });
+    const standIn = new StandIn(box, shown);
+    const { promise: interrupted, resolve: interrupt } = Promise.withResolvers();
     const ready = widget.then(({ terminal, fit, LineEditor, Announcer }) => {
         if (after) {
             terminal.reset();
@@ -49,10 +43,8 @@ async function run({ after }) {
             announcer: new Announcer(asking),
             standIn,
         };
-        // The editor first, to take the keys the stand-in hands over; the
-        // widget takes the focus as the stand-in stops taking keys.
+        // The editor first, to take the keys the stand-in hands over.
         Object.values(parts).forEach(part => terminal.loadAddon(part));
-        terminal.focus();
         return { fit, ...parts };
     });
     const parrot = await program
@@ -66,6 +58,7 @@ async function run({ after }) {
                 }),
         })
         .finally(firstOutputShown);
+    standIn.sayPicture();
 
     const { fit, ...parts } = await ready;
     // To the page as it is now, in a turn of its own.

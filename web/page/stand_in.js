@@ -4,11 +4,22 @@
 // The plain text stays until the widget is needed to show more, and the
 // widget out of view until then, where it draws nothing: the picture is drawn
 // once, as plain text, not again as the program pauses.
+//
+// The focus is on the widget's box from the page's start, the box an
+// application to screen readers (index.html): so that a screen reader that
+// has loaded the page is in the mode in which keys reach the page, not reading
+// the page aloud. The widget's field takes the focus, and the keys, as the
+// widget comes into view, where a screen reader is told of it; the box is then
+// a box again, which the focus leaves as it would leave the page.
+
+// What the program shows first, for those who do not see it.
+const PICTURE = 'A parrot drawn in letters, MADE BY: KELDERWICK';
 
 export class StandIn {
     #chunks = [];
     #decoder = new TextDecoder();
     #view;
+    #said;
     #stopped = false;
     #typed = [];
     #terminal = null;
@@ -18,9 +29,13 @@ export class StandIn {
     // the widget's size (the page's style sheet), so that the page hardly
     // moves when the widget comes. The page holds the first run's element
     // from the start.
-    constructor(box) {
+    // `said` is a live region, for the picture's text.
+    constructor(box, said) {
         this.#view =
             box.querySelector(':scope > pre') ?? box.appendChild(document.createElement('pre'));
+        Object.assign(this.#view, { role: 'img', ariaLabel: PICTURE });
+        this.#said = said;
+        said.textContent = '';
         document.addEventListener('keydown', this.#keyDown);
         document.addEventListener('paste', this.#paste);
     }
@@ -46,11 +61,15 @@ export class StandIn {
         this.#view.append(this.#stopped ? text.slice(0, end) : text);
     }
 
+    // Once, while the picture shows, as the program pauses.
+    sayPicture() {
+        this.#said.textContent = PICTURE;
+    }
+
     // The keys go to the widget as if typed there, an input event at a time.
     // The widget stays out of view while the plain text shows all written so
     // far.
     activate(terminal) {
-        this.#stopListening();
         this.#terminal = terminal;
         const kept = this.#chunks;
         this.#chunks = [];
@@ -63,9 +82,7 @@ export class StandIn {
         if (kept.length === 0 || this.#stopped) {
             this.show();
         }
-        for (const keys of this.#typed) {
-            terminal.input(keys, false);
-        }
+        this.#typed.forEach(keys => terminal.input(keys, false));
     }
 
     // Brings the widget into view, for a write the plain text has not shown or
@@ -75,8 +92,14 @@ export class StandIn {
             return;
         }
         this.#shown = true;
+        this.#stopListening();
         const terminal = this.#terminal;
         terminal.element.classList.remove('kept-back');
+        const box = terminal.element.parentElement;
+        box.removeAttribute('role');
+        box.removeAttribute('aria-label');
+        terminal.focus();
+        box.removeAttribute('tabindex');
         const drawn = terminal.onRender(() => {
             drawn.dispose();
             requestAnimationFrame(() => this.#view.remove());
@@ -89,20 +112,46 @@ export class StandIn {
         this.show();
     }
 
-    // Keys as the widget would pass them on.
+    // Keys as the widget would pass them on, and Ctrl-C, which interrupts,
+    // unless text on the page is selected, to be copied. Other keys with Ctrl
+    // are the browser's (Ctrl-V pastes).
     #keyDown = event => {
         const named = { Enter: '\r', Backspace: '\x7f' };
-        const key = named[event.key] ?? event.key;
-        if (!event.ctrlKey && !event.altKey && !event.metaKey && [...key].length === 1) {
-            this.#typed.push(key);
+        let key = named[event.key] ?? event.key;
+        if (event.altKey || event.metaKey || this.#inWidget(event)) {
+            return;
+        }
+        if (event.ctrlKey) {
+            const copying = !document.getSelection().isCollapsed;
+            key = key.toLowerCase() === 'c' && !copying ? '\x03' : '';
+        }
+        if ([...key].length === 1) {
+            this.#take(key);
             event.preventDefault();
         }
     };
 
     #paste = event => {
-        this.#typed.push(event.clipboardData.getData('text/plain').replace(/\r?\n/gu, '\r'));
+        if (this.#inWidget(event)) {
+            return;
+        }
+        this.#take(event.clipboardData.getData('text/plain').replace(/\r?\n/gu, '\r'));
         event.preventDefault();
     };
+
+    // What is typed in the widget, as after a click on it, it passes on itself.
+    #inWidget({ target }) {
+        return this.#terminal?.element.contains(target) ?? false;
+    }
+
+    // Kept until the widget has come, then passed on.
+    #take(keys) {
+        if (this.#terminal === null) {
+            this.#typed.push(keys);
+        } else {
+            this.#terminal.input(keys, false);
+        }
+    }
 
     #stopListening() {
         document.removeEventListener('keydown', this.#keyDown);

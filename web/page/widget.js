@@ -47,7 +47,6 @@ export async function openWidget(box) {
     // task after the next frame; the second frame is after that task.
     terminal.open(box);
     terminal.element.classList.add('kept-back');
-    terminal.textarea.setAttribute('aria-describedby', 'keys');
     terminal.loadAddon(new Keyboard());
     const fit = new FitToWidth();
     terminal.loadAddon(fit);

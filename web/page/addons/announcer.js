@@ -5,9 +5,11 @@
 // when it has not said the prompt, the lines just before the cursor, up to a
 // blank one, are said in a live region of the page's.
 //
-// The widget's support comes on at the first read, once the output before it
-// is on the screen. Making the row elements and filling them is work the page
-// can skip while the picture shows (it is plain text then, stand_in.js).
+// The widget's support is off from a run's start to its first read, and
+// comes on once the output before it is on the screen: the picture is never
+// spelled out row by row, and making the row elements and filling them is
+// work the page can skip while the picture shows (it is plain text then,
+// stand_in.js).
 
 import { nextTurn } from '../turns.js';
 
@@ -18,6 +20,7 @@ export class Announcer {
     #region;
     #rowsSinceKey = 0;
     #listening = [];
+    #rows = null;
 
     constructor(region) {
         this.#region = region;
@@ -26,6 +29,7 @@ export class Announcer {
     activate(terminal) {
         this.#terminal = terminal;
         this.#region.textContent = '';
+        terminal.options.screenReaderMode = false;
         const heard = new AbortController();
         terminal.textarea.addEventListener('blur', () => (this.#rowsSinceKey = 0), {
             signal: heard.signal,
@@ -35,7 +39,10 @@ export class Announcer {
             terminal.onLineFeed(
                 () => (this.#rowsSinceKey += terminal.options.screenReaderMode ? 1 : Infinity),
             ),
-            terminal.onKey(() => (this.#rowsSinceKey = 0)),
+            terminal.onKey(() => {
+                this.#rowsSinceKey = 0;
+                this.#rows?.removeAttribute('aria-hidden');
+            }),
             { dispose: () => heard.abort() },
         ];
     }
@@ -45,12 +52,23 @@ export class Announcer {
     }
 
     // Once all written so far is on the screen. The widget's support comes on
-    // in a task of its own: it makes and fills an element for every row.
+    // once the whole screen is drawn: it makes and fills an element for every
+    // row at once. Made before, every row would be filled again as the screen
+    // is drawn (as it comes into view, stand_in.js), an event or four for
+    // each, which a screen reader takes for a flood and drops with what was
+    // asked; and as the rows may yet be filled again (the widget refills them
+    // all as it scrolls), they join the accessibility tree, a single change,
+    // only at the next key.
     sayWhatIsAsked() {
         this.#terminal.write('', async () => {
             if (!this.#terminal.options.screenReaderMode) {
+                await drawn(this.#terminal);
                 await nextTurn();
                 this.#terminal.options.screenReaderMode = true;
+                // The rows stay out of the accessibility tree until a key is
+                // pressed, as the prompt is said.
+                this.#rows = this.#terminal.element.querySelector('.xterm-accessibility-tree');
+                this.#rows.ariaHidden = 'true';
             }
             if (this.#rowsSinceKey <= WIDGET_SAYS_ROWS) {
                 return;
@@ -67,4 +85,16 @@ export class Announcer {
             this.#region.textContent = lines.join(' ');
         });
     }
+}
+
+// Resolves once the widget has drawn its whole screen: at once where it is in
+// view, else once it has come into view.
+function drawn(terminal) {
+    return new Promise(resolve => {
+        const rendered = terminal.onRender(() => {
+            rendered.dispose();
+            resolve();
+        });
+        terminal.refresh(0, terminal.rows - 1);
+    });
 }
