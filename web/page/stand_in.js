@@ -12,10 +12,12 @@
 // widget comes into view, where a screen reader is told of it; the box is then
 // a box again, which the focus leaves as it would leave the page.
 
+import { Addon, listen } from './addons/addon.js';
+
 // What the program shows first, for those who do not see it.
 const PICTURE = 'A parrot drawn in letters, MADE BY: KELDERWICK';
 
-export class StandIn {
+export class StandIn extends Addon {
     #chunks = [];
     #decoder = new TextDecoder();
     #view;
@@ -31,13 +33,16 @@ export class StandIn {
     // from the start.
     // `said` is a live region, for the picture's text.
     constructor(box, said) {
+        super();
         this.#view =
             box.querySelector(':scope > pre') ?? box.appendChild(document.createElement('pre'));
         Object.assign(this.#view, { role: 'img', ariaLabel: PICTURE });
         this.#said = said;
         said.textContent = '';
-        document.addEventListener('keydown', this.#keyDown);
-        document.addEventListener('paste', this.#paste);
+        this.register(
+            listen(document, 'keydown', this.#keyDown),
+            listen(document, 'paste', this.#paste),
+        );
     }
 
     // Written to the widget once. The text shown stops at the first control
@@ -92,7 +97,7 @@ export class StandIn {
             return;
         }
         this.#shown = true;
-        this.#stopListening();
+        super.dispose(); // the keys are the widget's from now on
         const terminal = this.#terminal;
         terminal.element.classList.remove('kept-back');
         const box = terminal.element.parentElement;
@@ -108,7 +113,7 @@ export class StandIn {
     }
 
     dispose() {
-        this.#stopListening();
+        super.dispose();
         this.show();
     }
 
@@ -151,11 +156,6 @@ export class StandIn {
         } else {
             this.#terminal.input(keys, false);
         }
-    }
-
-    #stopListening() {
-        document.removeEventListener('keydown', this.#keyDown);
-        document.removeEventListener('paste', this.#paste);
     }
 }
 

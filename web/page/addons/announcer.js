@@ -12,17 +12,18 @@
 // stand_in.js).
 
 import { nextTurn } from '../turns.js';
+import { Addon, listen } from './addon.js';
 
 const WIDGET_SAYS_ROWS = 20;
 
-export class Announcer {
+export class Announcer extends Addon {
     #terminal = null;
     #region;
     #rowsSinceKey = 0;
-    #listening = [];
     #rows = null;
 
     constructor(region) {
+        super();
         this.#region = region;
     }
 
@@ -30,11 +31,8 @@ export class Announcer {
         this.#terminal = terminal;
         this.#region.textContent = '';
         terminal.options.screenReaderMode = false;
-        const heard = new AbortController();
-        terminal.textarea.addEventListener('blur', () => (this.#rowsSinceKey = 0), {
-            signal: heard.signal,
-        });
-        this.#listening = [
+        this.register(
+            listen(terminal.textarea, 'blur', () => (this.#rowsSinceKey = 0)),
             // Rows written while the widget's support is off are not said at all.
             terminal.onLineFeed(
                 () => (this.#rowsSinceKey += terminal.options.screenReaderMode ? 1 : Infinity),
@@ -43,12 +41,7 @@ export class Announcer {
                 this.#rowsSinceKey = 0;
                 this.#rows?.removeAttribute('aria-hidden');
             }),
-            { dispose: () => heard.abort() },
-        ];
-    }
-
-    dispose() {
-        this.#listening.forEach(listener => listener.dispose());
+        );
     }
 
     // Once all written so far is on the screen. The widget's support comes on
