@@ -29,10 +29,13 @@ const SAID = new RegExp(`${LEAD.trim()} ${PHRASE}(?![A-Z])`, 'gu');
 const LETTER_SOUP = /\b(s{3,}|p{3,}|q{3,})\b/iu;
 
 // A new profile's first-run pages and prompts, which Orca would read, and
-// nothing fetched from the network.
+// nothing fetched from the network. A new profile also loads a hidden New Tab
+// page as the page loads, which Orca takes for the page loaded ("Finished
+// loading New Tab"); a user's browser has had it loaded long before.
 const FIREFOX_PREFERENCES = Object.entries({
     'app.update.enabled': false,
     'browser.aboutwelcome.enabled': false,
+    'browser.newtab.preload': false,
     'browser.shell.checkDefaultBrowser': false,
     'browser.startup.homepage_override.mstone': 'ignore',
     'browser.tabs.warnOnClose': false,
