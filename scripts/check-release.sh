@@ -50,7 +50,7 @@ for characteristic in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
     grep -qw "$characteristic" <<<"$headers"
 done
 cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DPROGRAM="${exe[0]}" -P test/windows_imports.cmake
-test/e2e/pipes.sh "${standalone[0]}" "" EndOfInput
+test/e2e/pipes.sh "${standalone[0]}" "" EndOfInput Options
 test/e2e/pipes.sh "$unpacked/arm64.deb/usr/games/squawkorama" \
-    "qemu-aarch64-static -L /usr/aarch64-linux-gnu" EndOfInput
+    "qemu-aarch64-static -L /usr/aarch64-linux-gnu" EndOfInput Options
 rm -rf "$unpacked"

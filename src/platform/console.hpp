@@ -2,10 +2,20 @@
 
 #include <chrono>
 #include <iosfwd>
+#include <string_view>
 
 // The machine the parrot runs on: one source file per platform implements
 // these, and nothing above this layer knows which one was built.
 namespace squawkorama::platform {
+
+// How programs on this platform are asked for help, and where this one's
+// manual is to be found.
+struct CommandLine {
+    // Besides --help and -h: "/?" on Windows; empty where there is none.
+    std::string_view help_option;
+    std::string_view manual;
+};
+extern const CommandLine command_line;
 
 // Called once before anything is written or read.
 void prepare_standard_streams();

@@ -13,6 +13,8 @@
 
 namespace squawkorama::platform {
 
+const CommandLine command_line{{}, "man 6 squawkorama"};
+
 void prepare_standard_streams()
 {
     // A reader that goes away, or a file grown to its size limit, makes

@@ -69,6 +69,9 @@ class TypedInput : public std::streambuf {
 
 } // namespace
 
+// The page starts the program without arguments.
+const CommandLine command_line{};
+
 void prepare_standard_streams()
 {
     // Emscripten's own standard input asks with a dialog box, and its

@@ -167,6 +167,9 @@ class ConsoleOutput final : public std::streambuf {
 
 } // namespace
 
+// The manual pages stay with the sources; the README comes with the program.
+const CommandLine command_line{"/?", "README.md, beside squawkorama.exe"};
+
 void prepare_standard_streams()
 {
     // A write to a pipe whose reader has gone fails here without a signal.

@@ -4,6 +4,8 @@ whether it waits for Enter at the end."""
 import array
 import fcntl
 import os
+import pathlib
+import re
 import resource
 import signal
 import subprocess
@@ -12,7 +14,7 @@ import termios
 import time
 import unittest
 
-from parrot import LAUNCHER, NL, OPENING, PAUSE, TITLE, command, echo, read_at_least, start
+from parrot import BINARY, LAUNCHER, NL, OPENING, PAUSE, TITLE, command, echo, read_at_least, start
 from parrot import still_waiting_after_pause, transcript
 
 A255 = b"a" * 255
@@ -93,7 +95,10 @@ class EndOfInput(unittest.TestCase):
 
     def test_arguments_change_nothing(self):
         run = subprocess.run(
-            command("--help", "-x", "what"), input=b"HELLO" + NLB, capture_output=True, timeout=30
+            command("-x", "what", "--help=all"),
+            input=b"HELLO" + NLB,
+            capture_output=True,
+            timeout=30,
         )
         self.assertEqual(run.returncode, 0)
         self.assertEqual(run.stdout, transcript(b"HELLO"))
@@ -211,6 +216,49 @@ class InheritedSettings(unittest.TestCase):
             self.assertEqual(run.returncode, 0)
             stdout.seek(0)
             self.assertEqual(stdout.read(), said[:limit])
+
+
+def changelog_version() -> str:
+    """The version of debian/changelog's first entry, the one record of it."""
+    changelog = pathlib.Path(__file__).resolve().parents[2] / "debian" / "changelog"
+    with changelog.open() as file:
+        return re.match(r"squawkorama \(([^)]+)\)", file.readline()).group(1)
+
+
+class Options(unittest.TestCase):
+    """--help, -h (and /? on Windows) and --version answer and end at once,
+    with input held open and nothing of it read."""
+
+    HELP = ["--help", "-h"] + (["/?"] if BINARY.endswith(".exe") else [])
+    TYPED_AHEAD = b"HELLO" + NLB + NLB
+
+    def answer(self, *args) -> bytes:
+        with start(args=args) as proc:
+            proc.stdin.write(self.TYPED_AHEAD)
+            proc.stdin.flush()
+            # The answer fits the pipe: a program that went on to the run
+            # would still be waiting here.
+            self.assertEqual(proc.wait(timeout=30), 0)
+            self.assertEqual(unread_input(proc), len(self.TYPED_AHEAD))
+            return proc.stdout.read()
+
+    def test_help_is_one_screen_whichever_way_it_is_asked_for(self):
+        answers = {option: self.answer(option) for option in self.HELP}
+        help_text = answers["--help"]
+        self.assertEqual(answers, dict.fromkeys(self.HELP, help_text))
+        lines = help_text.decode().split(NL)
+        self.assertTrue(lines[0].startswith("Usage: squawkorama"), lines[0])
+        self.assertEqual(lines[-1], "", "the last line is ended")
+        self.assertLessEqual(len(lines) - 1, 23)
+        self.assertIn("Any other argument is ignored.", lines)
+
+    def test_version_is_the_changelogs(self):
+        lines = self.answer("--version").decode().split(NL)
+        self.assertEqual(lines[0], "squawkorama " + changelog_version())
+        self.assertIn("ISC licence", lines[1])
+
+    def test_the_first_option_decides_and_the_rest_is_ignored(self):
+        self.assertEqual(self.answer("-x", "--version", "--help"), self.answer("--version"))
 
 
 if __name__ == "__main__":

@@ -332,3 +332,26 @@ class Shell(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class Answers(unittest.TestCase):
+    """--help and --version on a terminal: shown as through a pipe, with no
+    picture and no clear, and the program ends at once."""
+
+    OPTIONS = ["--help", "-h", "--version"] + (["/?"] if BINARY.endswith(".exe") else [])
+
+    def test_the_answer_is_shown_and_the_program_ends(self):
+        for option in self.OPTIONS:
+            with self.subTest(option):
+                piped = subprocess.run(
+                    command(option), stdin=subprocess.DEVNULL, capture_output=True, timeout=60
+                )
+                expected = [line.rstrip(" ") for line in piped.stdout.decode().split(NL)[:-1]]
+                pane = Pane(command(option))
+                self.addCleanup(pane.close)
+                self.assertEqual(pane.exit_status(), 0)
+                shown = [row.rstrip(" ") for row in pane.everything_shown().split("\n")]
+                self.assertEqual(shown[: len(expected)], expected)
+                # After it, at most what tmux says of a pane whose program has ended.
+                after = [row for row in shown[len(expected) :] if row]
+                self.assertEqual([row for row in after if not row.startswith("Pane is dead")], [])

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <iosfwd>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.hpp"
+
+namespace squawkorama {
+
+// Answers a request for help (--help, -h, or the platform's own spelling)
+// or for the version (--version) on `out`, and returns true; the first
+// argument that is one of these decides. Returns false, having written
+// nothing, when none is given: every other argument is ignored, and the run
+// starts as it would without them.
+bool answer_command_line(const std::vector<std::string_view>& arguments,
+                         const platform::CommandLine& conventions, std::ostream& out);
+
+} // namespace squawkorama
