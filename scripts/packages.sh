@@ -1,6 +1,10 @@
 # shellcheck shell=bash
 # The Debian packages the tests need, and how to install those a machine
-# lacks. Sourced by scripts/test.sh and .ci/run.
+# lacks. Sourced by scripts/test.sh, scripts/build-and-run.sh and .ci/run.
+
+# What the release build needs, for scripts/build-and-run.sh.
+# shellcheck disable=SC2034 # read by the scripts that source this
+build_packages=(cmake ninja-build g++)
 
 test_packages=(
     # every build and its pipe and terminal tests
