@@ -11,6 +11,7 @@ else()
     include(GNUInstallDirs)
     install(TARGETS squawkorama RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
     install(FILES docs/squawkorama.6 DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+    install(FILES "${SQUAWKORAMA_METAINFO}" DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/metainfo")
     if(SQUAWKORAMA_STATIC)
         # Standalone, away from any package manager: the README and licences,
         # and the licences of the C and C++ runtimes linked into the program.

@@ -11,6 +11,8 @@ test_packages=(
     cmake ninja-build python3 tmux
     # gcc, with GoogleTest for the in-process tests
     g++ libgtest-dev
+    # the validator of the AppStream metadata, which the native Linux builds test
+    appstream
     # clang with libc++, GoogleTest built from its sources for it; the
     # sanitizers and libFuzzer
     clang libc++-14-dev libc++abi-14-dev googletest libclang-rt-14-dev
