@@ -1,6 +1,5 @@
 #include "options.hpp"
 
-#include <iomanip>
 #include <ostream>
 #include <string>
 
@@ -30,6 +29,7 @@ void write_help(std::ostream& out, const platform::CommandLine& conventions)
     if (!conventions.help_option.empty()) {
         help_spellings.append(", ").append(conventions.help_option);
     }
+    help_spellings.resize(16, ' '); // the descriptions in one column
     out << "Usage: squawkorama [--help | --version]\n"
            "\n"
            "A parrot for the terminal: it shows its picture, asks what it should learn\n"
@@ -39,7 +39,7 @@ void write_help(std::ostream& out, const platform::CommandLine& conventions)
            "Teach it through a pipe; it ends where the input ends:\n"
            "  echo POLLY WANTS A CRACKER | squawkorama\n"
            "\n"
-        << "  " << std::left << std::setw(16) << help_spellings << "show this help and exit\n"
+        << "  " << help_spellings << "show this help and exit\n"
         << "      --version   show the version and licence and exit\n"
            "Any other argument is ignored.\n"
            "\n"
