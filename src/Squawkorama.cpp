@@ -1,7 +1,7 @@
 #include <iostream>
 
 #include "parrot.hpp"
-#include "platform/console.hpp"
+#include "platform/platform.hpp"
 
 int main()
 {
