@@ -12,8 +12,8 @@ import termios
 import time
 import unittest
 
-from parrot import LAUNCHER, NL, OPENING, PAUSE, TITLE, command, echo, read_at_least, start
-from parrot import still_waiting_after_pause, transcript
+from parrot import LAUNCHER, NL, OPENING, PAUSE, TITLE, command, echo, output_waiting
+from parrot import read_at_least, start, transcript, wait_until_reading_input
 
 A255 = b"a" * 255
 NLB = NL.encode()
@@ -51,13 +51,13 @@ class Lessons(unittest.TestCase):
     def test_each_lesson_is_said_three_times(self):
         for name, typed, said, waits in self.CASES:
             with self.subTest(name), start() as proc:
-                started = time.monotonic()
                 proc.stdin.write(typed)
                 proc.stdin.flush()
                 out = read_at_least(proc.stdout, len(transcript(said)))
                 self.assertEqual(out, transcript(said))
                 if waits:
-                    self.assertTrue(still_waiting_after_pause(proc, started))
+                    wait_until_reading_input(proc)
+                    self.assertFalse(output_waiting(proc.stdout), "more came before Enter")
                     proc.stdin.write(NLB)
                     proc.stdin.flush()
                 self.assertEqual(proc.wait(timeout=30), 0)
@@ -158,14 +158,16 @@ class BrokenStreams(unittest.TestCase):
     def test_a_broken_stdout_changes_neither_the_wait_nor_the_status(self):
         for name, broken_stdout in self.BROKEN_STDOUTS:
             with self.subTest(name):
-                started = time.monotonic()
                 streams = broken_stdout()
                 with start(**streams) as proc:
                     if streams["stdout"]:
                         streams["stdout"].close()
                     proc.stdin.write(b"HELLO" + NLB)
                     proc.stdin.flush()
-                    self.assertTrue(still_waiting_after_pause(proc, started))
+                    # The phrase was there before the parrot read it: the
+                    # read it sits in is the one that waits for Enter.
+                    wait_until_reading_input(proc)
+                    self.assertIsNone(proc.poll())
                     proc.stdin.write(NLB)
                     proc.stdin.flush()
                     self.assertEqual(proc.wait(timeout=30), 0)
@@ -183,15 +185,16 @@ class InheritedSettings(unittest.TestCase):
     def test_a_non_blocking_input_is_waited_for(self):
         read_end, write_end = os.pipe()
         os.set_blocking(read_end, False)
-        started = time.monotonic()
         with start(stdin=read_end) as proc:
             os.close(read_end)
             before_phrase = read_at_least(proc.stdout, len(OPENING + TITLE))
-            time.sleep(0.3)  # the parrot sits in its read, and nothing has come
+            # The parrot sits in its read while nothing has come.
+            wait_until_reading_input(proc)
             os.write(write_end, b"HELLO" + NLB)
             after_phrase = read_at_least(proc.stdout, len(echo(b"HELLO")))
             self.assertEqual(before_phrase + after_phrase, transcript(b"HELLO"))
-            self.assertTrue(still_waiting_after_pause(proc, started))
+            wait_until_reading_input(proc)
+            self.assertFalse(output_waiting(proc.stdout), "more came before Enter")
             os.write(write_end, NLB)
             os.close(write_end)
             self.assertEqual(proc.wait(timeout=30), 0)
