@@ -99,21 +99,42 @@ class EndOfInput(unittest.TestCase):
         self.assertEqual(run.stdout, transcript(b"HELLO"))
 
 
+def unread_output(stream) -> int:
+    """How many bytes are in the pipe that the test reads."""
+    count = array.array("i", [0])
+    fcntl.ioctl(stream.fileno(), termios.FIONREAD, count)
+    return count[0]
+
+
 class Pause(unittest.TestCase):
     def test_the_opening_screen_is_shown_through_the_pause_and_nothing_is_read(self):
+        # The output pipe is filled ahead but for room for the opening: the
+        # title then waits in the parrot's write until the test reads, so that
+        # the input is looked at before the parrot can read it, however slow
+        # the test.
+        read_end, write_end = os.pipe()
+        ahead = fcntl.fcntl(write_end, fcntl.F_GETPIPE_SZ) - len(OPENING)
+        os.write(write_end, b"." * ahead)
         started = time.monotonic()
-        with start() as proc:
+        with start(stdout=write_end) as proc, os.fdopen(read_end, "rb") as stdout:
+            os.close(write_end)
             typed_ahead = b"EARLY" + NLB + NLB
             proc.stdin.write(typed_ahead)
             proc.stdin.flush()
 
-            opening = read_at_least(proc.stdout, len(OPENING))
-            self.assertEqual(opening, OPENING, "the title came without a pause")
+            deadline = time.monotonic() + 30
+            while unread_output(stdout) < ahead + len(OPENING):
+                self.assertLess(time.monotonic(), deadline, "the opening did not come")
+                time.sleep(0.01)
             self.assertEqual(unread_input(proc), len(typed_ahead))
 
-            first_after_pause = read_at_least(proc.stdout, 1)
+            got = read_at_least(stdout, ahead + len(OPENING))
+            opening = got[ahead : ahead + len(OPENING)]
+            self.assertEqual(opening, OPENING, "the title came without a pause")
+
+            first_after_pause = got[ahead + len(OPENING) :] or read_at_least(stdout, 1)
             self.assertGreaterEqual(time.monotonic() - started, PAUSE)
-            self.assertEqual(first_after_pause + proc.stdout.read(), TITLE + echo(b"EARLY"))
+            self.assertEqual(first_after_pause + stdout.read(), TITLE + echo(b"EARLY"))
             self.assertEqual(proc.wait(timeout=30), 0)
 
     @unittest.skipIf(LAUNCHER, "signals would reach the emulator, not the program")

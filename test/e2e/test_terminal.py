@@ -150,14 +150,15 @@ class Terminal(unittest.TestCase):
         pane.type("a" * 300)
         pane.press_enter()
         self.assertEqual(pane.exit_status(), 0)
-        self.assertIn("   THE PARROT SAYS: " + "a" * 255 + " BWAAAAAAAAAAK", "".join(pane.rows()))
+        # The status is written as the program ends, maybe before tmux has
+        # drawn all it wrote.
+        said = "   THE PARROT SAYS: " + "a" * 255 + " BWAAAAAAAAAAK"
+        pane.wait_for(lambda: said in "".join(pane.rows()))
 
     def test_a_dumb_terminal_is_not_cleared(self):
         pane = self.start(env=["TERM=dumb"])
-        pane.wait_for(shows(pane, "SQUAWKORAMA"))
-        rows = pane.rows()
-        self.assertEqual(rows[-len(TITLE_ROWS) :], TITLE_ROWS)
-        self.assertIn(OPENING_ROWS[-1], rows)
+        pane.wait_for(lambda: pane.rows()[-len(TITLE_ROWS) :] == TITLE_ROWS)
+        self.assertIn(OPENING_ROWS[-1], pane.rows())
 
 
 class WindowsConsole(unittest.TestCase):
