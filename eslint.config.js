@@ -17,7 +17,7 @@ export default [
         languageOptions: { globals: globals.browser },
     },
     {
-        files: ['web/tools/service_worker.js'],
+        files: ['web/page/service_worker.js'],
         languageOptions: { globals: globals.serviceworker },
     },
     {

@@ -14,11 +14,11 @@ namespace {
 void WholeRunWithoutThePause(benchmark::State& state)
 {
     const std::string input = std::string(static_cast<std::size_t>(state.range(0)), 'a') + "\n\n";
-    const squawkorama::Console console{[](std::chrono::milliseconds) {}, [](std::ostream&) {}};
+    const squawkorama::Machine machine{[](std::chrono::milliseconds) {}, [](std::ostream&) {}};
     for (auto _ : state) {
         std::istringstream in(input);
         std::ostringstream out;
-        squawkorama::run(in, out, console);
+        squawkorama::run(in, out, machine);
         benchmark::DoNotOptimize(out.str().size());
     }
 }

@@ -66,7 +66,7 @@ in_root 'apt-get update -qq && apt-get install -y -qq --no-install-recommends py
 step "apt install ./${deb##*/}"
 in_root "cd /check && apt-get install -y --no-install-recommends ./${deb##*/}"
 in_root 'dpkg -s squawkorama | grep -E "^(Status|Version|Depends):"'
-in_root 'dpkg-query -W libc6 libgcc-s1 libstdc++6'
+in_root "dpkg-query -W ${runtime_libraries[*]}"
 in_root 'dpkg -L squawkorama | sort' >"$base/files"
 
 step "the pipe tests against /usr/games/squawkorama"

@@ -4,10 +4,12 @@
 # A heading for each stage of a script's output.
 step() { printf '\n== %s\n' "$*"; }
 
-# Debian's arm64 C and C++ runtime libraries: the arm64 package's Depends
-# come from them.
+# Debian's C and C++ runtime libraries, which the program links: the Debian
+# packages' Depends come from them; the arm64 ones are installed beside the
+# machine's own to build the arm64 package.
+runtime_libraries=(libc6 libstdc++6 libgcc-s1)
 # shellcheck disable=SC2034 # read by the scripts that source this
-arm64_runtime=(libc6:arm64 libstdc++6:arm64 libgcc-s1:arm64)
+arm64_runtime=("${runtime_libraries[@]/%/:arm64}")
 
 # Exports the flags the Debian package is built with, as debian/rules hands
 # them to dpkg-buildflags, for a program built here outside dpkg-buildpackage.

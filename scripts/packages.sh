@@ -6,33 +6,42 @@
 # shellcheck disable=SC2034 # read by the scripts that source this
 build_packages=(cmake ninja-build g++)
 
-test_packages=(
+# Each with the command of it that a test step runs (none for a library): on
+# a machine without apt, scripts/test.sh looks for the commands instead.
+declare -A test_package_commands=(
     # every build and its pipe and terminal tests
-    cmake ninja-build python3 tmux
+    [cmake]=cmake [ninja-build]=ninja [python3]=python3 [tmux]=tmux
     # gcc, with GoogleTest for the in-process tests
-    g++ libgtest-dev
+    [g++]=g++ [libgtest-dev]=""
     # the validator of the AppStream metadata, which the native Linux builds test
-    appstream
+    [appstream]=appstreamcli
     # clang with libc++, GoogleTest built from its sources for it; the
     # sanitizers and libFuzzer
-    clang libc++-14-dev libc++abi-14-dev googletest libclang-rt-14-dev
+    [clang]=clang++ [libc++-14-dev]="" [libc++abi-14-dev]="" [googletest]=""
+    [libclang-rt-14-dev]=""
     # squawkorama.exe under Wine, and its installer with the shortcut's reader
-    g++-mingw-w64-x86-64-posix wine wine64 wixl msitools faketime liblnk-utils
+    [g++-mingw-w64-x86-64-posix]=x86_64-w64-mingw32-g++-posix [wine]=wine [wine64]=""
+    [wixl]=wixl [msitools]=msibuild [faketime]=faketime [liblnk-utils]=lnkinfo
     # arm64 under qemu-user, with the cross compiler's own arm64 libraries
-    g++-aarch64-linux-gnu qemu-user-static
+    [g++-aarch64-linux-gnu]=aarch64-linux-gnu-g++ [qemu-user-static]=qemu-aarch64-static
     # the web page in browsers
-    emscripten brotli chromium firefox-esr
+    [emscripten]=emcc [brotli]=brotli [gzip]=gzip [chromium]=chromium [firefox-esr]=firefox-esr
     # WebKitGTK's WebDriver and its MiniBrowser, on a virtual X server
-    webkit2gtk-driver xvfb
+    [webkit2gtk-driver]=WebKitWebDriver [xvfb]=Xvfb
     # the Orca screen reader reading the page, on that X server with a window
     # manager and a session bus of its own; its speech logged through
     # speech-dispatcher, timed by espeak-ng; the keys typed through xdotool
-    orca speech-dispatcher speech-dispatcher-audio-plugins espeak-ng at-spi2-core python3-pyatspi
-    openbox dbus-daemon dbus-x11 xdotool
+    [orca]=orca [speech-dispatcher]=speech-dispatcher [speech-dispatcher-audio-plugins]=""
+    [espeak-ng]=espeak-ng [at-spi2-core]="" [python3-pyatspi]=""
+    [openbox]=openbox [dbus-daemon]=dbus-run-session [dbus-x11]="" [xdotool]=xdotool
     # memcheck, the linters, and the benchmarks that clang-tidy reads
-    valgrind clang-tidy clang-format libbenchmark-dev shellcheck black flake8
+    [valgrind]=valgrind [clang-tidy]=clang-tidy [clang-format]=clang-format
+    [libbenchmark-dev]="" [shellcheck]=shellcheck [black]=black [flake8]=flake8 [git]=git
 )
+# The Debian packages the tests need.
+mapfile -t test_packages < <(printf '%s\n' "${!test_package_commands[@]}" | sort)
 # Node.js and npm: Debian's, unless the machine brings its own.
+test_package_commands+=([nodejs]=node [npm]=npm)
 command -v npm >/dev/null || test_packages+=(nodejs npm)
 
 # Prints those of the given packages that are not installed.

@@ -66,27 +66,33 @@ linters() {
     return "$status"
 }
 
-# Each step: what it tests | the commands it needs | the function that runs it.
+# Each step: what it tests | the packages it needs (scripts/packages.sh) | the
+# function that runs it.
 : "${FUZZ_SECONDS:=60}"
 steps=(
-    "gcc, warnings as errors: unit, pipe and terminal tests|cmake ninja g++ python3 tmux|gcc_tests"
-    "clang with libc++ and GoogleTest built for it: unit, pipe and terminal tests|cmake ninja clang++ python3 tmux|libcxx_tests"
-    "clang with AddressSanitizer and UndefinedBehaviorSanitizer: the same tests|cmake ninja clang++ python3 tmux|sanitizer_tests"
-    "squawkorama.exe cross-built with MinGW-w64: pipe tests, and its installer, under Wine|cmake ninja x86_64-w64-mingw32-g++-posix wine python3 wixl msibuild faketime lnkinfo|windows_tests"
-    "cross-built for arm64: pipe tests under qemu-user|cmake ninja aarch64-linux-gnu-g++ qemu-aarch64-static python3|arm64_tests"
-    "WebAssembly on the web page: browser tests in headless Chromium and Firefox, and WebKitGTK; Orca reading it in both|cmake ninja emcc brotli gzip node npm chromium firefox-esr WebKitWebDriver Xvfb orca speech-dispatcher espeak-ng openbox dbus-run-session xdotool|web_tests"
-    "valgrind memcheck: the pipe tests on a dynamically linked build|cmake ninja g++ python3 valgrind|memcheck_tests"
-    "libFuzzer against a model of the line read, $FUZZ_SECONDS s|cmake ninja clang++|fuzz"
-    "clang-tidy|cmake ninja python3 clang-tidy|tidy"
+    "gcc, warnings as errors: unit, pipe and terminal tests|cmake ninja-build g++ libgtest-dev appstream python3 tmux|gcc_tests"
+    "clang with libc++ and GoogleTest built for it: unit, pipe and terminal tests|cmake ninja-build clang libc++-14-dev libc++abi-14-dev googletest appstream python3 tmux|libcxx_tests"
+    "clang with AddressSanitizer and UndefinedBehaviorSanitizer: the same tests|cmake ninja-build clang libclang-rt-14-dev libgtest-dev appstream python3 tmux|sanitizer_tests"
+    "squawkorama.exe cross-built with MinGW-w64: pipe tests, and its installer, under Wine|cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 python3 wixl msitools faketime liblnk-utils|windows_tests"
+    "cross-built for arm64: pipe tests under qemu-user|cmake ninja-build g++-aarch64-linux-gnu qemu-user-static python3|arm64_tests"
+    "WebAssembly on the web page: browser tests in headless Chromium and Firefox, and WebKitGTK; Orca reading it in both|cmake ninja-build emscripten brotli gzip nodejs npm chromium firefox-esr webkit2gtk-driver xvfb orca speech-dispatcher speech-dispatcher-audio-plugins espeak-ng at-spi2-core python3-pyatspi openbox dbus-daemon dbus-x11 xdotool|web_tests"
+    "valgrind memcheck: the pipe tests on a dynamically linked build|cmake ninja-build g++ libgtest-dev appstream python3 valgrind|memcheck_tests"
+    "libFuzzer against a model of the line read, $FUZZ_SECONDS s|cmake ninja-build clang libclang-rt-14-dev|fuzz"
+    "clang-tidy|cmake ninja-build g++ libgtest-dev appstream python3 clang-tidy libbenchmark-dev|tidy"
     "formatting|clang-format|formatting"
-    "linters: shellcheck, black, flake8, ESLint, Prettier|git shellcheck black flake8 node npm|linters"
+    "linters: shellcheck, black, flake8, ESLint, Prettier|git shellcheck black flake8 nodejs npm|linters"
 )
 
-# The commands of a step's list that this machine lacks.
+# The commands of a step's packages that this machine lacks.
 lacking() {
-    local command
-    for command in $1; do
-        command -v "$command" >/dev/null || printf '%s ' "$command"
+    local package command
+    for package in $1; do
+        if [[ ! -v test_package_commands[$package] ]]; then
+            echo "$package, which a step needs, is not in scripts/packages.sh" >&2
+            return 1
+        fi
+        command=${test_package_commands[$package]}
+        [[ -z $command ]] || command -v "$command" >/dev/null || printf '%s ' "$command"
     done
 }
 

@@ -2,7 +2,7 @@
 
 #include "options.hpp"
 #include "parrot.hpp"
-#include "platform/console.hpp"
+#include "platform/platform.hpp"
 
 int main(int argc, char* argv[])
 {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.hpp"
+#include "platform/platform.hpp"
 
 namespace squawkorama {
 

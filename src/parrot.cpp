@@ -85,12 +85,12 @@ void drop_rest_of_line(std::istream& in)
 
 } // namespace
 
-void run(std::istream& in, std::ostream& out, const Console& console)
+void run(std::istream& in, std::ostream& out, const Machine& machine)
 {
     write(out, opening_screen);
     out.flush(); // the whole picture stays up through the pause, even on a pipe
-    console.pause(opening_pause);
-    console.clear(out);
+    machine.pause(opening_pause);
+    machine.clear(out);
 
     write(out, title_screen);
     out.flush(); // the prompt is up before the read waits for the user
@@ -120,7 +120,7 @@ void run(std::istream& in, std::ostream& out, const Console& console)
     const bool line_left_open =
         line_cut_short ||
         (in.good() && acknowledgement != std::istream::traits_type::to_int_type('\n'));
-    if (console.input_is_console && line_left_open) {
+    if (machine.input_is_console && line_left_open) {
         drop_rest_of_line(in);
     }
 }

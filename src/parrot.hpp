@@ -8,7 +8,7 @@ namespace squawkorama {
 
 // What the run needs from the machine beyond its two streams, kept apart so
 // that tests can run it without the real wait and on a stream of their own.
-struct Console {
+struct Machine {
     std::function<void(std::chrono::milliseconds)> pause;
     // Blanks the console that `out` is shown on, if it is shown on one.
     std::function<void(std::ostream& out)> clear;
@@ -20,6 +20,6 @@ struct Console {
 // Shows the parrot, learns one line from `in` and says it back three times
 // on `out`, then waits for one more byte unless the line read failed.
 // On a console it then drops the rest of the line it was reading.
-void run(std::istream& in, std::ostream& out, const Console& console);
+void run(std::istream& in, std::ostream& out, const Machine& machine);
 
 } // namespace squawkorama

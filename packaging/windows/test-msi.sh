@@ -52,7 +52,14 @@ prefix_files() {
     wineserver -w
     find "$WINEPREFIX/drive_c" -printf '%P\n' | LC_ALL=C sort
 }
-msiexec() { (cd "$work" && wine msiexec "$@" /qn); }
+# Each install the first program of a session of its own, which Wine boots
+# (services and all) before the program runs: started while the session of the
+# program before it was ending, the first install in a new prefix once failed
+# to start at all ("ShellExecuteEx failed") on a busy machine.
+msiexec() {
+    wineserver -w
+    (cd "$work" && wine msiexec "$@" /qn)
+}
 
 echo '-- a new prefix'
 mkdir "$WINEPREFIX"

@@ -1,4 +1,4 @@
-#include "console.hpp"
+#include "platform.hpp"
 
 #include <csignal>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "console.hpp"
+#include "platform.hpp"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 
 #include <windows.h>
 
-#include "console_text.hpp"
+#include "windows_console_text.hpp"
 
 namespace squawkorama::platform {
 namespace {

@@ -16,9 +16,6 @@ LAUNCHER = shlex.split(os.environ.get("SQUAWKORAMA_LAUNCHER", ""))
 NL = "\r\n" if os.environ.get("SQUAWKORAMA_LINE_END") == "crlf" else "\n"
 
 PAUSE = 1.2
-# How long after the pause a run has surely reached its last read; an
-# emulator's start-up adds to it.
-SETTLE = 0.8 + (2.0 if LAUNCHER else 0.0)
 
 _GOLDEN = pathlib.Path(__file__).resolve().parent.parent / "golden"
 OPENING = (_GOLDEN / "opening-screen.txt").read_bytes().replace(b"\n", NL.encode())
@@ -62,8 +59,46 @@ def read_at_least(stream, size: int, timeout: float = 30) -> bytes:
     return got
 
 
-def still_waiting_after_pause(proc, started: float) -> bool:
-    """True if the process is still running well after the pause, with its
-    input held open: it is blocked on a read."""
-    time.sleep(max(0.0, started + PAUSE + SETTLE - time.monotonic()))
-    return proc.poll() is None
+# The number of the read system call on this machine, whose /proc shows it.
+READ = {"x86_64": 0, "aarch64": 63}[os.uname().machine]
+
+
+def reads_its_input(pid: int) -> bool:
+    """Whether the process, or one it started, sits in a read of its standard
+    input: one of its threads asleep in read() on the file that its
+    descriptor 0 is. Wine and an emulator read it through a copy of that
+    descriptor."""
+    try:
+        stdin = os.readlink(f"/proc/{pid}/fd/0")
+        children = []
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/syscall") as file:
+                call = file.read().split()
+            # A running thread shows "running"; a sleeping one its call's
+            # number and arguments.
+            if call[0] == str(READ):
+                if os.readlink(f"/proc/{pid}/fd/{int(call[1], 16)}") == stdin:
+                    return True
+            with open(f"/proc/{pid}/task/{task}/children") as file:
+                children += file.read().split()
+    except FileNotFoundError:
+        return False  # it has ended, or the thread or descriptor has gone
+    return any(reads_its_input(int(child)) for child in children)
+
+
+def wait_until_reading_input(proc, timeout: float = 30):
+    """Waits until the process sits in a read of its standard input; fails if
+    it ends first, or at the deadline."""
+    deadline = time.monotonic() + timeout
+    while not reads_its_input(proc.pid):
+        if proc.poll() is not None:
+            raise AssertionError(f"ended with status {proc.returncode} instead of reading")
+        if time.monotonic() > deadline:
+            raise AssertionError(f"not reading its input after {timeout} s")
+        time.sleep(0.01)
+
+
+def output_waiting(stream) -> bool:
+    """Whether the process has written to the pipe what has not been read."""
+    readable, _, _ = select.select([stream], [], [], 0)
+    return bool(readable)

@@ -14,8 +14,8 @@ import termios
 import time
 import unittest
 
-from parrot import BINARY, LAUNCHER, NL, OPENING, PAUSE, TITLE, command, echo, read_at_least, start
-from parrot import still_waiting_after_pause, transcript
+from parrot import BINARY, LAUNCHER, NL, OPENING, PAUSE, TITLE, command, echo, output_waiting
+from parrot import read_at_least, start, transcript, wait_until_reading_input
 
 A255 = b"a" * 255
 NLB = NL.encode()
@@ -53,13 +53,13 @@ class Lessons(unittest.TestCase):
     def test_each_lesson_is_said_three_times(self):
         for name, typed, said, waits in self.CASES:
             with self.subTest(name), start() as proc:
-                started = time.monotonic()
                 proc.stdin.write(typed)
                 proc.stdin.flush()
                 out = read_at_least(proc.stdout, len(transcript(said)))
                 self.assertEqual(out, transcript(said))
                 if waits:
-                    self.assertTrue(still_waiting_after_pause(proc, started))
+                    wait_until_reading_input(proc)
+                    self.assertFalse(output_waiting(proc.stdout), "more came before Enter")
                     proc.stdin.write(NLB)
                     proc.stdin.flush()
                 self.assertEqual(proc.wait(timeout=30), 0)
@@ -104,21 +104,42 @@ class EndOfInput(unittest.TestCase):
         self.assertEqual(run.stdout, transcript(b"HELLO"))
 
 
+def unread_output(stream) -> int:
+    """How many bytes are in the pipe that the test reads."""
+    count = array.array("i", [0])
+    fcntl.ioctl(stream.fileno(), termios.FIONREAD, count)
+    return count[0]
+
+
 class Pause(unittest.TestCase):
     def test_the_opening_screen_is_shown_through_the_pause_and_nothing_is_read(self):
+        # The output pipe is filled ahead but for room for the opening: the
+        # title then waits in the parrot's write until the test reads, so that
+        # the input is looked at before the parrot can read it, however slow
+        # the test.
+        read_end, write_end = os.pipe()
+        ahead = fcntl.fcntl(write_end, fcntl.F_GETPIPE_SZ) - len(OPENING)
+        os.write(write_end, b"." * ahead)
         started = time.monotonic()
-        with start() as proc:
+        with start(stdout=write_end) as proc, os.fdopen(read_end, "rb") as stdout:
+            os.close(write_end)
             typed_ahead = b"EARLY" + NLB + NLB
             proc.stdin.write(typed_ahead)
             proc.stdin.flush()
 
-            opening = read_at_least(proc.stdout, len(OPENING))
-            self.assertEqual(opening, OPENING, "the title came without a pause")
+            deadline = time.monotonic() + 30
+            while unread_output(stdout) < ahead + len(OPENING):
+                self.assertLess(time.monotonic(), deadline, "the opening did not come")
+                time.sleep(0.01)
             self.assertEqual(unread_input(proc), len(typed_ahead))
 
-            first_after_pause = read_at_least(proc.stdout, 1)
+            got = read_at_least(stdout, ahead + len(OPENING))
+            opening = got[ahead : ahead + len(OPENING)]
+            self.assertEqual(opening, OPENING, "the title came without a pause")
+
+            first_after_pause = got[ahead + len(OPENING) :] or read_at_least(stdout, 1)
             self.assertGreaterEqual(time.monotonic() - started, PAUSE)
-            self.assertEqual(first_after_pause + proc.stdout.read(), TITLE + echo(b"EARLY"))
+            self.assertEqual(first_after_pause + stdout.read(), TITLE + echo(b"EARLY"))
             self.assertEqual(proc.wait(timeout=30), 0)
 
     @unittest.skipIf(LAUNCHER, "signals would reach the emulator, not the program")
@@ -163,14 +184,16 @@ class BrokenStreams(unittest.TestCase):
     def test_a_broken_stdout_changes_neither_the_wait_nor_the_status(self):
         for name, broken_stdout in self.BROKEN_STDOUTS:
             with self.subTest(name):
-                started = time.monotonic()
                 streams = broken_stdout()
                 with start(**streams) as proc:
                     if streams["stdout"]:
                         streams["stdout"].close()
                     proc.stdin.write(b"HELLO" + NLB)
                     proc.stdin.flush()
-                    self.assertTrue(still_waiting_after_pause(proc, started))
+                    # The phrase was there before the parrot read it: the
+                    # read it sits in is the one that waits for Enter.
+                    wait_until_reading_input(proc)
+                    self.assertIsNone(proc.poll())
                     proc.stdin.write(NLB)
                     proc.stdin.flush()
                     self.assertEqual(proc.wait(timeout=30), 0)
@@ -188,15 +211,16 @@ class InheritedSettings(unittest.TestCase):
     def test_a_non_blocking_input_is_waited_for(self):
         read_end, write_end = os.pipe()
         os.set_blocking(read_end, False)
-        started = time.monotonic()
         with start(stdin=read_end) as proc:
             os.close(read_end)
             before_phrase = read_at_least(proc.stdout, len(OPENING + TITLE))
-            time.sleep(0.3)  # the parrot sits in its read, and nothing has come
+            # The parrot sits in its read while nothing has come.
+            wait_until_reading_input(proc)
             os.write(write_end, b"HELLO" + NLB)
             after_phrase = read_at_least(proc.stdout, len(echo(b"HELLO")))
             self.assertEqual(before_phrase + after_phrase, transcript(b"HELLO"))
-            self.assertTrue(still_waiting_after_pause(proc, started))
+            wait_until_reading_input(proc)
+            self.assertFalse(output_waiting(proc.stdout), "more came before Enter")
             os.write(write_end, NLB)
             os.close(write_end)
             self.assertEqual(proc.wait(timeout=30), 0)

@@ -8,7 +8,7 @@ import tempfile
 import time
 import unittest
 
-from parrot import BINARY, LAUNCHER, NL, OPENING, TITLE, command, transcript
+from parrot import BINARY, LAUNCHER, NL, OPENING, TITLE, command, reads_its_input, transcript
 
 # The rows of each screen as capture-pane shows them, down to the last written.
 OPENING_ROWS = OPENING.decode().split(NL)[:-1]
@@ -77,6 +77,10 @@ class Pane:
         """Waits for the program to end; a signal N gives 128 + N."""
         return int(self.wait_for(self.ended_with))
 
+    def program_reads_its_input(self) -> bool:
+        """Whether the program in the pane sits in a read of the terminal."""
+        return reads_its_input(int(self.tmux("display", "-p", "#{pane_pid}")))
+
     def reads_keys_itself(self) -> bool:
         """Whether the program has taken the terminal out of its line mode, so
         that keys reach it as they are pressed, not echoed by the terminal."""
@@ -126,15 +130,17 @@ class Terminal(unittest.TestCase):
 
         pane.type("POLLY WANTS A CRACKER")
         pane.press_enter()
-        pane.wait_for_screen(
+        said = (
             TITLE_ROWS[:-1]
             + [TITLE_ROWS[-1] + "POLLY WANTS A CRACKER", "", ""]
             + ["   THE PARROT SAYS: POLLY WANTS A CRACKER"] * 2
             + ["   THE PARROT SAYS: POLLY WANTS A CRACKER BWAAAAAAAAAAK"]
         )
+        pane.wait_for_screen(said)
 
-        time.sleep(0.5)
+        pane.wait_for(lambda: pane.ended_with() or pane.program_reads_its_input())
         self.assertEqual(pane.ended_with(), "", "the parrot did not wait for Enter")
+        self.assertEqual(pane.rows(), said)
         pane.press_enter()
         self.assertEqual(pane.exit_status(), 0)
 
@@ -144,14 +150,15 @@ class Terminal(unittest.TestCase):
         pane.type("a" * 300)
         pane.press_enter()
         self.assertEqual(pane.exit_status(), 0)
-        self.assertIn("   THE PARROT SAYS: " + "a" * 255 + " BWAAAAAAAAAAK", "".join(pane.rows()))
+        # The status is written as the program ends, maybe before tmux has
+        # drawn all it wrote.
+        said = "   THE PARROT SAYS: " + "a" * 255 + " BWAAAAAAAAAAK"
+        pane.wait_for(lambda: said in "".join(pane.rows()))
 
     def test_a_dumb_terminal_is_not_cleared(self):
         pane = self.start(env=["TERM=dumb"])
-        pane.wait_for(shows(pane, "SQUAWKORAMA"))
-        rows = pane.rows()
-        self.assertEqual(rows[-len(TITLE_ROWS) :], TITLE_ROWS)
-        self.assertIn(OPENING_ROWS[-1], rows)
+        pane.wait_for(lambda: pane.rows()[-len(TITLE_ROWS) :] == TITLE_ROWS)
+        self.assertIn(OPENING_ROWS[-1], pane.rows())
 
 
 class WindowsConsole(unittest.TestCase):
@@ -195,6 +202,8 @@ class WindowsConsoleText(unittest.TestCase):
 
     E = "\u00e9"
     PARROT = "\U0001f99c"
+    # Typed before Enter at the end, to see that the parrot reads then.
+    ECHOED = "?"
     CASES = [
         # name, keys typed ("\r" is Enter, "\x1a" Ctrl-Z), what is said, whether it waits
         ("an accented letter", "h" + E + "llo\r", "h" + E + "llo", True),
@@ -231,8 +240,16 @@ class WindowsConsoleText(unittest.TestCase):
                 pane.type(typed)
                 pane.wait_for(lambda: read_file(output) == expected)
                 if waits:
-                    time.sleep(0.5)
+                    # Wine's console echoes a key only while a program reads
+                    # it, and holds the terminal until the program ends; after
+                    # that, the terminal would echo it.
+                    pane.type(self.ECHOED)
+                    pane.wait_for(
+                        lambda: pane.ended_with() or pane.rows()[-1].rstrip().endswith(self.ECHOED)
+                    )
+                    self.assertTrue(pane.reads_keys_itself(), "the parrot did not wait for Enter")
                     self.assertEqual(pane.ended_with(), "", "the parrot did not wait for Enter")
+                    self.assertEqual(read_file(output), expected)
                     pane.press_enter()
                 self.assertEqual(pane.exit_status(), 0)
                 self.assertEqual(read_file(output), expected)
@@ -274,20 +291,24 @@ def read_file(path) -> bytes:
 
 
 class WindowsShell(unittest.TestCase):
-    """The Windows program started from an interactive shell under Wine. Wine's
-    console keeps what it read from the terminal, so a line typed ahead for
-    the shell never reaches it; no text typed for the parrot does either."""
+    """The Windows program started from Wine's command interpreter, which
+    reads the same console after the parrot, as on Windows: no text typed for
+    the parrot reaches it."""
+
+    # cmd would print LEAKED; the typed line itself shows the caret.
+    LEAKING_LINE = " " * 2000 + "echo LEA^KED"
 
     def test_the_rest_of_a_long_line_does_not_reach_the_shell(self):
-        pane = Pane(["bash", "--norc", "--noprofile", "-i"], env=["PS1=$ ", "HISTFILE="])
+        program = "Z:" + os.path.abspath(BINARY).replace("/", "\\")
+        pane = Pane(LAUNCHER + ["cmd"])
         self.addCleanup(pane.close)
-        pane.wait_for(shows(pane, "$"))
-        pane.type(shlex.join(command()))
+        pane.wait_for(shows(pane, ">"), timeout=60)  # Wine's start, under load
+        pane.type(program)
         pane.press_enter()
         pane.wait_for(shows(pane, "SQUAWKORAMA"), timeout=60)
         pane.wait_for(pane.reads_keys_itself)
-        pane.paste("x" * 255 + Shell.LEAKING_LINE + "\n")
-        pane.wait_for(lambda: pane.everything_shown().rstrip().endswith("BWAAAAAAAAAAK$"))
+        pane.paste("x" * 255 + self.LEAKING_LINE + "\n")
+        pane.wait_for(shows(pane, "BWAAAAAAAAAAK"))
         pane.type("echo SHELL IS BACK")
         pane.press_enter()
         pane.wait_for(lambda: "\nSHELL IS BACK\n" in pane.everything_shown())

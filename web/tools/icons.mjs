@@ -1,8 +1,8 @@
-// Draws the page's icons from the parrot's own picture, as the terminal shows
-// it: every letter of the drawing a white block, a character cell twice as
-// high as it is wide, on the terminal's black.
+// Draws the page's icons from the parrot drawn in letters (web/icon.txt), as
+// the terminal would show it: every letter a white block, a character cell
+// twice as high as it is wide, on the terminal's black.
 //
-//     node web/tools/icons.mjs <opening screen> <folder>
+//     node web/tools/icons.mjs <drawing> <folder>
 //
 // Writes icon-192.png and icon-512.png, the picture filling most of the
 // square, and icon-maskable-512.png, the picture within the middle 80 % that
@@ -11,16 +11,14 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { PNG } from 'pngjs';
 
-const [screenFile, folder] = process.argv.slice(2);
+const [drawingFile, folder] = process.argv.slice(2);
 
-// The drawing is in lower-case letters; the maker's line beside it is in
-// capitals and stays out.
-const drawn = /[a-z]/u;
+const drawn = /\S/u;
 const white = [255, 255, 255];
 const black = [0, 0, 0];
 
 const cells = [];
-readFileSync(screenFile, 'latin1')
+readFileSync(drawingFile, 'latin1')
     .split('\n')
     .forEach((line, row) => {
         [...line].forEach((character, column) => {

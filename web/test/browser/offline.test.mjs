@@ -67,7 +67,7 @@ class Deployment {
         await promisify(execFile)('cmake', [
             `-DSITE=${this.folder}`,
             `-DFILES=${files}`,
-            `-DTEMPLATE=${join(tools, 'service_worker.js')}`,
+            `-DTEMPLATE=${join(tools, '..', 'page', 'service_worker.js')}`,
             `-DOUTPUT=${file('service_worker.js')}`,
             '-P',
             join(tools, 'service_worker.cmake'),

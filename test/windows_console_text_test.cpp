@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console_text.hpp"
+#include "platform/windows_console_text.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The page's service worker: keeps every file of one build of the site in a
 // cache named by a hash of their contents, both written in by the build
-// (service_worker.cmake), and
+// (tools/service_worker.cmake), and
 // answers the page's requests from it, offline too. A page and its program
 // always come from the same build:
 // - A new build on the server is found by the browser's own check of this
