@@ -47,15 +47,20 @@ async function run({ after }) {
         Object.values(parts).forEach(part => terminal.loadAddon(part));
         return { fit, ...parts };
     });
+    // For whoever watches the page, the browser tests among them: how many
+    // lines the run has asked for, the last of which it waits for.
+    box.dataset.linesAsked = 0;
     const parrot = await program
         .start({
             write: bytes => standIn.write(bytes),
-            readLine: () =>
-                ready.then(({ editor, announcer }) => {
+            readLine: () => {
+                box.dataset.linesAsked = Number(box.dataset.linesAsked) + 1;
+                return ready.then(({ editor, announcer }) => {
                     standIn.show();
                     announcer.sayWhatIsAsked();
                     return editor.readLine();
-                }),
+                });
+            },
         })
         .finally(firstOutputShown);
     standIn.sayPicture();
