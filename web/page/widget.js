@@ -1,7 +1,7 @@
 // Makes the page's terminal widget in its box, with the parts that stay on it
 // from run to run: the Unicode widths, the keyboard and the fitting.
 
-import { FONT_FAMILY, FitToWidth, fitting } from './addons/fit.js';
+import { FONT_FAMILY, FitToWidth, ROWS, fitting } from './addons/fit.js';
 import { Keyboard } from './addons/keyboard.js';
 import { UnicodeWidths } from './addons/widths.js';
 import { nextFrame, nextTurn } from './turns.js';
@@ -38,7 +38,7 @@ export async function openWidget(box) {
     await nextTurn();
     const terminal = new Terminal({
         cols: columns,
-        rows: 24,
+        rows: ROWS,
         convertEol: true, // the program ends its lines with a bare newline
         fontFamily: FONT_FAMILY,
         fontSize,

@@ -10,6 +10,7 @@ import { Addon, listen } from './addon.js';
 export const FULL_FONT_SIZE = 15; // px
 export const MOST_COLUMNS = 80;
 export const LEAST_COLUMNS = 50; // the widest line of the picture and the title screen
+export const ROWS = 24;
 
 // For `width` pixels across, and a character cell `cellShare` times as wide as
 // the font is high (0.6 for most monospace fonts): 80 columns at the full size
