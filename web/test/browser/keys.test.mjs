@@ -3,20 +3,10 @@
 // the keyboard alone moves through the page.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import {
-    CLEAR,
-    OPENING,
-    OPENING_ROWS,
-    PROMPT_END,
-    TITLE,
-    TITLE_ROWS,
-    bytesOf,
-    echo,
-    holdPause,
-    waitInPage,
-} from '@squawkorama/browsers/browser.mjs';
+import { holdPause, waitInPage } from '@squawkorama/browsers/browser.mjs';
+import { OPENING_ROWS, PROMPT_END, TITLE_ROWS } from '@squawkorama/browsers/texts.mjs';
 import { inEachBrowser } from './fixture.mjs';
-import { LINE_EDITS, answered, prompted } from './screens.mjs';
+import { LINE_EDITS, answered, prompted, wholeRun } from './screens.mjs';
 
 inEachBrowser(browser => {
     describe('the line on the screen is the line the program reads', () => {
@@ -36,7 +26,7 @@ inEachBrowser(browser => {
                 });
                 await parrot.press('Enter');
                 await parrot.waitForScreen(answered(said, said));
-                assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + bytesOf(echo(said)));
+                assert.equal(await parrot.output(), wholeRun(said));
             });
         }
 

@@ -4,16 +4,14 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
-    CLEAR,
     OPENING,
     PROMPT_END,
     ParrotPage,
-    TITLE,
     holdPause,
     waitInPage,
 } from '@squawkorama/browsers/browser.mjs';
 import { inEachBrowser } from './fixture.mjs';
-import { answered, prompted } from './screens.mjs';
+import { UNTIL_ASKED, answered, prompted } from './screens.mjs';
 
 inEachBrowser(
     browser => {
@@ -80,7 +78,7 @@ inEachBrowser(
             });
             assert.equal(
                 await parrot.output(),
-                OPENING + CLEAR + TITLE,
+                UNTIL_ASKED,
                 'the output was not written once, whole',
             );
             // Plain text cannot clear the screen: it kept the picture until the widget came.

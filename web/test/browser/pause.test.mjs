@@ -9,14 +9,12 @@ import {
     OPENING_ROWS,
     PAUSE_MS,
     PROMPT_END,
-    TITLE,
     TITLE_ROWS,
-    echo,
     holdPause,
     waitInPage,
 } from '@squawkorama/browsers/browser.mjs';
 import { inEachBrowser } from './fixture.mjs';
-import { answered, prompted } from './screens.mjs';
+import { UNTIL_ASKED, answered, prompted, wholeRun } from './screens.mjs';
 
 inEachBrowser(browser => {
     test('the picture stays up through the pause, then the title screen alone asks, cursor after the prompt', async t => {
@@ -43,7 +41,7 @@ inEachBrowser(browser => {
         );
         await parrot.waitForScreen(TITLE_ROWS);
         assert.deepEqual((await parrot.screen()).cursor, PROMPT_END);
-        assert.equal(await parrot.output(), OPENING + CLEAR + TITLE);
+        assert.equal(await parrot.output(), UNTIL_ASKED);
 
         const writes = (await parrot.writes()).filter(write => write.byProgram);
         const clearing = writes.findIndex(write => write.text.startsWith(CLEAR));
@@ -149,7 +147,7 @@ inEachBrowser(browser => {
             await parrot.page.evaluate(() => window.endPause());
             await parrot.waitForEnd();
             assert.deepEqual((await parrot.screen()).rows, answered('HELLO', 'HELLO'));
-            assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo('HELLO'));
+            assert.equal(await parrot.output(), wholeRun('HELLO'));
         });
     });
 });

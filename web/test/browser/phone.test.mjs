@@ -3,18 +3,14 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
-    CLEAR,
-    OPENING,
     OPENING_ROWS,
     PROMPT_END,
-    TITLE,
     TITLE_ROWS,
-    echo,
     waitFor,
     waitInPage,
 } from '@squawkorama/browsers/browser.mjs';
 import { inEachBrowser } from './fixture.mjs';
-import { answered, prompted } from './screens.mjs';
+import { answered, prompted, wholeRun } from './screens.mjs';
 
 const phone = (width, height = 800) => ({
     width,
@@ -137,7 +133,7 @@ inEachBrowser(
                 );
                 await parrot.press('Enter');
                 await waitForLines(parrot, answered(PHRASE, PHRASE));
-                assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo(PHRASE));
+                assert.equal(await parrot.output(), wholeRun(PHRASE));
             });
         }
 
@@ -164,7 +160,7 @@ inEachBrowser(
             await parrot.press('Enter');
             const said = PHRASE.replace('SILVER', 'GOLD');
             await waitForLines(parrot, answered(said, said));
-            assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo(said));
+            assert.equal(await parrot.output(), wholeRun(said));
         });
     },
     { only: ['chromium'] },

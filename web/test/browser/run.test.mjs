@@ -3,17 +3,9 @@
 // it, from the prompt to the end of the run.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import {
-    CLEAR,
-    OPENING,
-    OPENING_ROWS,
-    PROMPT_END,
-    TITLE,
-    TITLE_ROWS,
-    echo,
-} from '@squawkorama/browsers/browser.mjs';
+import { OPENING_ROWS, PROMPT_END, TITLE_ROWS } from '@squawkorama/browsers/browser.mjs';
 import { inEachBrowser } from './fixture.mjs';
-import { answered, prompted } from './screens.mjs';
+import { answered, prompted, wholeRun } from './screens.mjs';
 
 inEachBrowser(browser => {
     test('a typed phrase is echoed, said three times with the squawk, and the run ends at Enter and runs again', async t => {
@@ -35,10 +27,7 @@ inEachBrowser(browser => {
             await parrot.page.$eval('#message', message => message.textContent),
             'The parrot has flown off.',
         );
-        assert.equal(
-            await parrot.output(),
-            OPENING + CLEAR + TITLE + echo('POLLY WANTS A CRACKER'),
-        );
+        assert.equal(await parrot.output(), wholeRun('POLLY WANTS A CRACKER'));
 
         await parrot.page.click('#again');
         await parrot.waitForScreen(OPENING_ROWS);
@@ -74,7 +63,7 @@ inEachBrowser(browser => {
                 }
                 await parrot.waitForEnd();
 
-                assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo(said));
+                assert.equal(await parrot.output(), wholeRun(said));
                 const { lines } = await parrot.screen();
                 const shown = lines.slice(TITLE_ROWS.length - 1, TITLE_ROWS.length + 5);
                 assert.deepEqual(shown, answered(typed, said).slice(TITLE_ROWS.length - 1));
@@ -94,7 +83,7 @@ inEachBrowser(browser => {
 
         await parrot.press('Enter');
         await parrot.waitForEnd();
-        assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo('PIECES OF EIGHT'));
+        assert.equal(await parrot.output(), wholeRun('PIECES OF EIGHT'));
     });
 
     test('Ctrl-D on an empty line ends the input: the parrot says nothing and ends at once', async t => {
@@ -102,6 +91,6 @@ inEachBrowser(browser => {
         await parrot.waitForScreen(TITLE_ROWS);
         await parrot.press('Control+D');
         await parrot.waitForEnd();
-        assert.equal(await parrot.output(), OPENING + CLEAR + TITLE + echo(''));
+        assert.equal(await parrot.output(), wholeRun(''));
     });
 });
