@@ -92,6 +92,21 @@ export class ParrotPage {
         });
     }
 
+    // Until a screen shown since `since` (the page's performance.now()) showed
+    // `rows`: for a screen that may have passed before it is looked at, such
+    // as the picture, whose pause on a busy machine may end first.
+    async waitForShown(rows, since) {
+        await waitInPage(
+            this.page,
+            (wanted, after) =>
+                window.screens.some(
+                    screen => screen.time >= after && JSON.stringify(screen.rows) === wanted,
+                ),
+            JSON.stringify(rows),
+            since,
+        );
+    }
+
     async waitForEnd(timeout = DEADLINE_MS) {
         await this.page.waitForSelector('#again:not([hidden])', { timeout });
     }

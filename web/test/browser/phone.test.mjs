@@ -6,6 +6,7 @@ import {
     OPENING_ROWS,
     PROMPT_END,
     TITLE_ROWS,
+    holdPause,
     waitFor,
     waitInPage,
 } from '@squawkorama/browsers/browser.mjs';
@@ -78,7 +79,11 @@ inEachBrowser(
         ];
         for (const { width, fontSize } of widths) {
             test(`${width} pixels wide: the picture unwrapped, the font ${fontSize}, a long phrase typed, erased and typed again after a tap`, async t => {
-                const parrot = await browser.openParrot(t, page => page.setViewport(phone(width)));
+                // The pause held while the picture is measured.
+                const parrot = await browser.openParrot(t, async page => {
+                    await page.setViewport(phone(width));
+                    await holdPause(page);
+                });
                 await parrot.waitForScreen(OPENING_ROWS);
                 const shown = await layout(parrot);
                 assert.ok(
@@ -101,6 +106,7 @@ inEachBrowser(
                     );
                 }
 
+                await parrot.page.evaluate(() => window.endPause());
                 await parrot.waitForScreen(TITLE_ROWS);
                 await parrot.page.evaluate(() => document.activeElement.blur());
                 const box = await (await parrot.page.$('.xterm-screen')).boundingBox();

@@ -29,8 +29,9 @@ inEachBrowser(browser => {
         );
         assert.equal(await parrot.output(), wholeRun('POLLY WANTS A CRACKER'));
 
+        const clicked = await parrot.page.evaluate(() => performance.now());
         await parrot.page.click('#again');
-        await parrot.waitForScreen(OPENING_ROWS);
+        await parrot.waitForShown(OPENING_ROWS, clicked);
         await parrot.waitForScreen(TITLE_ROWS);
         assert.equal(await parrot.hasEnded(), false);
     });
