@@ -2,6 +2,7 @@
 // with its line editor, or on a plain-text stand-in until the widget has loaded.
 
 import { Program } from './program.js';
+import { EarlyKeys } from './early_keys.js';
 import { StandIn } from './stand_in.js';
 import { nextFrame, nextTurn } from './turns.js';
 
@@ -32,7 +33,9 @@ const widget = firstOutput.then(async () => {
 async function run({ after }) {
     again.hidden = true;
     message.textContent = '';
-    const standIn = new StandIn(box, shown);
+    const earlyKeys = new EarlyKeys();
+    // The keys are the widget's once it is in view.
+    const standIn = new StandIn(box, shown, () => earlyKeys.dispose());
     const { promise: interrupted, resolve: interrupt } = Promise.withResolvers();
     const ready = widget.then(({ terminal, fit, LineEditor, Announcer }) => {
         if (after) {
@@ -42,20 +45,27 @@ async function run({ after }) {
             editor: new LineEditor(interrupt),
             announcer: new Announcer(asking),
             standIn,
+            earlyKeys,
         };
-        // The editor first, to take the keys the stand-in hands over.
+        // The editor first, to take the keys handed over; the output kept
+        // before the keys.
         Object.values(parts).forEach(part => terminal.loadAddon(part));
         return { fit, ...parts };
     });
+    // For whoever watches the page, the browser tests among them: how many
+    // lines the run has asked for, the last of which it waits for.
+    box.dataset.linesAsked = 0;
     const parrot = await program
         .start({
             write: bytes => standIn.write(bytes),
-            readLine: () =>
-                ready.then(({ editor, announcer }) => {
+            readLine: () => {
+                box.dataset.linesAsked = Number(box.dataset.linesAsked) + 1;
+                return ready.then(({ editor, announcer }) => {
                     standIn.show();
                     announcer.sayWhatIsAsked();
                     return editor.readLine();
-                }),
+                });
+            },
         })
         .finally(firstOutputShown);
     standIn.sayPicture();
@@ -68,6 +78,7 @@ async function run({ after }) {
         parrot.ended.then(() => 'flown off'),
         interrupted.then(() => 'interrupted'),
     ]);
+    standIn.show();
     Object.values(parts).forEach(part => part.dispose());
     if (end === 'interrupted') {
         parrot.cutOff();

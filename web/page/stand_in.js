@@ -1,9 +1,9 @@
 // Until the terminal widget takes a run over: what the program writes, shown
-// as plain text in the widget's box, and the keys pressed meanwhile, kept. As
-// the widget's addon, it hands both over and passes later writes straight on.
-// The plain text stays until the widget is needed to show more, and the
-// widget out of view until then, where it draws nothing: the picture is drawn
-// once, as plain text, not again as the program pauses.
+// as plain text in the widget's box. As the widget's addon, it hands that over
+// and passes later writes straight on. The plain text stays until the widget
+// is needed to show more, and the widget out of view until then, where it
+// draws nothing: the picture is drawn once, as plain text, not again as the
+// program pauses. (The keys pressed meanwhile: early_keys.js.)
 //
 // The focus is on the widget's box from the page's start, the box an
 // application to screen readers (index.html): so that a screen reader that
@@ -12,18 +12,19 @@
 // widget comes into view, where a screen reader is told of it; the box is then
 // a box again, which the focus leaves as it would leave the page.
 
-import { Addon, listen } from './addons/addon.js';
+import { Addon } from './addons/addon.js';
 
 // What the program shows first, for those who do not see it.
 const PICTURE = 'A parrot drawn in letters, MADE BY: KELDERWICK';
 
 export class StandIn extends Addon {
+    #box;
     #chunks = [];
     #decoder = new TextDecoder();
     #view;
     #said;
+    #onShow;
     #stopped = false;
-    #typed = [];
     #terminal = null;
     #shown = false;
 
@@ -31,18 +32,17 @@ export class StandIn extends Addon {
     // the widget's size (the page's style sheet), so that the page hardly
     // moves when the widget comes. The page holds the first run's element
     // from the start.
-    // `said` is a live region, for the picture's text.
-    constructor(box, said) {
+    // `said` is a live region, for the picture's text; `onShow()` is called
+    // as the widget comes into view.
+    constructor(box, said, onShow) {
         super();
+        this.#box = box;
         this.#view =
             box.querySelector(':scope > pre') ?? box.appendChild(document.createElement('pre'));
         Object.assign(this.#view, { role: 'img', ariaLabel: PICTURE });
         this.#said = said;
+        this.#onShow = onShow;
         said.textContent = '';
-        this.register(
-            listen(document, 'keydown', this.#keyDown),
-            listen(document, 'paste', this.#paste),
-        );
     }
 
     // Written to the widget once. The text shown stops at the first control
@@ -71,7 +71,6 @@ export class StandIn extends Addon {
         this.#said.textContent = PICTURE;
     }
 
-    // The keys go to the widget as if typed there, an input event at a time.
     // The widget stays out of view while the plain text shows all written so
     // far.
     activate(terminal) {
@@ -87,75 +86,27 @@ export class StandIn extends Addon {
         if (kept.length === 0 || this.#stopped) {
             this.show();
         }
-        this.#typed.forEach(keys => terminal.input(keys, false));
     }
 
-    // Brings the widget into view, for a write the plain text has not shown or
-    // a read. The text stays over it until the widget has drawn.
+    // Brings the widget into view, for a write the plain text has not shown, a
+    // read or the run's end. The text stays over it until the widget has drawn.
     show() {
         if (this.#shown) {
             return;
         }
         this.#shown = true;
-        super.dispose(); // the keys are the widget's from now on
+        this.#onShow();
         const terminal = this.#terminal;
         terminal.element.classList.remove('kept-back');
-        const box = terminal.element.parentElement;
-        box.removeAttribute('role');
-        box.removeAttribute('aria-label');
+        this.#box.removeAttribute('role');
+        this.#box.removeAttribute('aria-label');
         terminal.focus();
-        box.removeAttribute('tabindex');
+        this.#box.removeAttribute('tabindex');
         const drawn = terminal.onRender(() => {
             drawn.dispose();
             requestAnimationFrame(() => this.#view.remove());
         });
         terminal.refresh(0, terminal.rows - 1);
-    }
-
-    dispose() {
-        super.dispose();
-        this.show();
-    }
-
-    // Keys as the widget would pass them on, and Ctrl-C, which interrupts,
-    // unless text on the page is selected, to be copied. Other keys with Ctrl
-    // are the browser's (Ctrl-V pastes).
-    #keyDown = event => {
-        const named = { Enter: '\r', Backspace: '\x7f' };
-        let key = named[event.key] ?? event.key;
-        if (event.altKey || event.metaKey || this.#inWidget(event)) {
-            return;
-        }
-        if (event.ctrlKey) {
-            const copying = !document.getSelection().isCollapsed;
-            key = key.toLowerCase() === 'c' && !copying ? '\x03' : '';
-        }
-        if ([...key].length === 1) {
-            this.#take(key);
-            event.preventDefault();
-        }
-    };
-
-    #paste = event => {
-        if (this.#inWidget(event)) {
-            return;
-        }
-        this.#take(event.clipboardData.getData('text/plain').replace(/\r?\n/gu, '\r'));
-        event.preventDefault();
-    };
-
-    // What is typed in the widget, as after a click on it, it passes on itself.
-    #inWidget({ target }) {
-        return this.#terminal?.element.contains(target) ?? false;
-    }
-
-    // Kept until the widget has come, then passed on.
-    #take(keys) {
-        if (this.#terminal === null) {
-            this.#typed.push(keys);
-        } else {
-            this.#terminal.input(keys, false);
-        }
     }
 }
 

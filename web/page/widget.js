@@ -1,7 +1,7 @@
 // Makes the page's terminal widget in its box, with the parts that stay on it
 // from run to run: the Unicode widths, the keyboard and the fitting.
 
-import { FONT_FAMILY, FitToWidth, fitting } from './addons/fit.js';
+import { FONT_FAMILY, FitToWidth, ROWS, fitting } from './addons/fit.js';
 import { Keyboard } from './addons/keyboard.js';
 import { UnicodeWidths } from './addons/widths.js';
 import { nextFrame, nextTurn } from './turns.js';
@@ -18,16 +18,27 @@ function loadStyleSheet(href) {
     });
 }
 
+// The room for the terminal's columns: the page's width but its own padding
+// and the box's.
+function widthFor(box) {
+    const padding = element => {
+        const style = getComputedStyle(element);
+        return parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
+    };
+    return document.documentElement.clientWidth - padding(document.body) - padding(box);
+}
+
 // Starting the widget takes the main thread a while: it goes in pieces, each
 // a task of its own, the browser's turn between them. The terminal is made at
 // its fitted size, not fitted once open.
 export async function openWidget(box) {
     await loadStyleSheet('xterm.css');
-    const { columns, fontSize } = fitting(box);
+    const width = () => widthFor(box);
+    const { columns, fontSize } = fitting(width());
     await nextTurn();
     const terminal = new Terminal({
         cols: columns,
-        rows: 24,
+        rows: ROWS,
         convertEol: true, // the program ends its lines with a bare newline
         fontFamily: FONT_FAMILY,
         fontSize,
@@ -48,7 +59,7 @@ export async function openWidget(box) {
     terminal.open(box);
     terminal.element.classList.add('kept-back');
     terminal.loadAddon(new Keyboard());
-    const fit = new FitToWidth();
+    const fit = new FitToWidth(width);
     terminal.loadAddon(fit);
     window.terminal = terminal; // for the browser tests and the developer console
     await nextFrame();

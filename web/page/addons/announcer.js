@@ -13,6 +13,7 @@
 
 import { nextTurn } from '../turns.js';
 import { Addon, listen } from './addon.js';
+import { accessibilityRows } from './widget_internals.js';
 
 const WIDGET_SAYS_ROWS = 20;
 
@@ -60,7 +61,7 @@ export class Announcer extends Addon {
                 this.#terminal.options.screenReaderMode = true;
                 // The rows stay out of the accessibility tree until a key is
                 // pressed, as the prompt is said.
-                this.#rows = this.#terminal.element.querySelector('.xterm-accessibility-tree');
+                this.#rows = accessibilityRows(this.#terminal);
                 this.#rows.ariaHidden = 'true';
             }
             if (this.#rowsSinceKey <= WIDGET_SAYS_ROWS) {

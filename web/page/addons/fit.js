@@ -10,6 +10,7 @@ import { Addon, listen } from './addon.js';
 export const FULL_FONT_SIZE = 15; // px
 export const MOST_COLUMNS = 80;
 export const LEAST_COLUMNS = 50; // the widest line of the picture and the title screen
+export const ROWS = 24;
 
 // For `width` pixels across, and a character cell `cellShare` times as wide as
 // the font is high (0.6 for most monospace fonts): 80 columns at the full size
@@ -25,17 +26,12 @@ export function fitColumns(width, cellShare) {
 
 export const FONT_FAMILY = 'monospace';
 
-// The columns and the font size for a terminal in `box`, across the page.
-export function fitting(box) {
-    const padding = element => {
-        const style = getComputedStyle(element);
-        return parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
-    };
-    const available = document.documentElement.clientWidth - padding(document.body) - padding(box);
+// The columns and the font size for a terminal `width` pixels across.
+export function fitting(width) {
     // A character cell as the widget measures it: a W in the font.
     const measure = new OffscreenCanvas(1, 1).getContext('2d');
     measure.font = `${FULL_FONT_SIZE}px ${FONT_FAMILY}`;
-    return fitColumns(available, measure.measureText('W').width / FULL_FONT_SIZE);
+    return fitColumns(width, measure.measureText('W').width / FULL_FONT_SIZE);
 }
 
 // Turning a phone fits the terminal again. The screen keeps what it shows:
@@ -43,6 +39,13 @@ export function fitting(box) {
 // again the line being typed.
 export class FitToWidth extends Addon {
     #terminal = null;
+    #width;
+
+    // `width()` tells the room the page gives the terminal, in pixels.
+    constructor(width) {
+        super();
+        this.#width = width;
+    }
 
     activate(terminal) {
         this.#terminal = terminal;
@@ -50,7 +53,7 @@ export class FitToWidth extends Addon {
     }
 
     fit() {
-        const { columns, fontSize } = fitting(this.#terminal.element.parentElement);
+        const { columns, fontSize } = fitting(this.#width());
         this.#terminal.options.fontSize = fontSize;
         this.#terminal.resize(columns, this.#terminal.rows);
     }

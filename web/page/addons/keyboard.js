@@ -4,18 +4,14 @@
 // through the field (typing_field.js).
 
 import { Addon } from './addon.js';
+import { copies } from './keys.js';
 
 export class Keyboard extends Addon {
     activate(terminal) {
-        // The line takes no tabs. Ctrl-C interrupts when nothing is selected.
-        terminal.attachCustomKeyEventHandler(event => {
-            const copying =
-                event.ctrlKey &&
-                !event.altKey &&
-                event.key.toLowerCase() === 'c' &&
-                terminal.hasSelection();
-            return event.key !== 'Tab' && !copying;
-        });
+        // The line takes no tabs; Ctrl-C copies what is selected.
+        terminal.attachCustomKeyEventHandler(
+            event => event.key !== 'Tab' && !copies(event, terminal.hasSelection()),
+        );
         // The widget has one such handler; one that passes every key on is
         // the widget's own behaviour.
         this.register({ dispose: () => terminal.attachCustomKeyEventHandler(() => true) });

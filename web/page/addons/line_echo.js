@@ -3,7 +3,7 @@
 // that changed, and keeps the cursor at the line's end. It alone writes the
 // line's echo and its control sequences.
 
-import { joinsBefore, placeUpTo } from './line_layout.js';
+import { joinsCellBefore, placeUpTo } from './line_layout.js';
 
 const ECHO_PIECE = 16384; // characters
 const CSI = '\x1b[';
@@ -97,11 +97,11 @@ export class LineEcho {
         const columns = this.#terminal.cols;
         let { at, offset } = placeUpTo(characters, this.#start, columns, changed);
         if (whole || offset !== this.#shown.text.length) {
-            const cell =
-                joinsBefore(this.#shown.characters) &&
+            const joinedToCellBefore =
+                joinsCellBefore(this.#shown.characters) &&
                 at.row === this.#start.row &&
                 at.x === this.#start.x;
-            if (cell && this.#cellBefore !== null) {
+            if (joinedToCellBefore && this.#cellBefore !== null) {
                 // The line's first characters joined the one before it on the
                 // screen: that one is written again alone, then the line.
                 ({ at, offset } = { at: this.#start, offset: 0 });

@@ -1,11 +1,13 @@
 // The line editing of a terminal in line mode, as an addon of the terminal
 // widget. Every input, a key, a paste or a phone keyboard's change to the
-// widget's field (typing_field.js), becomes one change on the line: a
-// replacement of a range, or an action. The screen and the field are then
-// drawn from the line, in that one direction.
+// widget's field (typing_field.js), a word being composed too, becomes one
+// change on the line: a replacement of a range, or an action (keys.js); a
+// paste or a change that holds line breaks or other keys, one for each line
+// and key, as if typed. The screen and the field are then drawn from the
+// line, in that one direction.
 
 import { Addon } from './addon.js';
-import { characters } from './graphemes.js';
+import { KEYS } from './keys.js';
 import { Line, difference } from './line.js';
 import { LineEcho } from './line_echo.js';
 import { TypingField } from './typing_field.js';
@@ -16,18 +18,16 @@ const END_OF_LINE = { end: '\n' };
 const END_OF_INPUT = { end: '' };
 const INTERRUPT = { interrupt: true };
 const erase = from => line => ({ from: from(line), to: line.text.length, insert: '' });
-// What each key does, given the line. A key not here that is a control
-// character does nothing; any other text is put in at the end.
-const KEYS = {
-    '\r': () => END_OF_LINE,
-    '\n': () => END_OF_LINE,
-    '\x04': () => END_OF_INPUT,
-    '\x03': () => INTERRUPT,
-    '\x7f': erase(line => line.lastCharacterStart),
-    '\b': erase(line => line.lastCharacterStart),
-    '\x15': erase(() => 0),
-    '\x17': erase(line => line.lastWordStart),
+// What each key of the table does, given the line.
+const CHANGES = {
+    'end line': () => END_OF_LINE,
+    'end input': () => END_OF_INPUT,
+    interrupt: () => INTERRUPT,
+    'erase character': erase(line => line.lastCharacterStart),
+    'erase line': erase(() => 0),
+    'erase word': erase(line => line.lastWordStart),
 };
+const changeOf = new Map(KEYS.map(({ character, does }) => [character, CHANGES[does]]));
 // The keys are control characters: C0, DEL and C1.
 const CONTROLS = '\\x00-\\x1f\\x7f-\\x9f';
 const control = new RegExp(`[${CONTROLS}]`, 'u');
@@ -35,8 +35,8 @@ const control = new RegExp(`[${CONTROLS}]`, 'u');
 const keyPattern = new RegExp(`[${CONTROLS}]|[^${CONTROLS}]+`, 'gu');
 
 function changeFor(key, line) {
-    if (key in KEYS) {
-        return KEYS[key](line);
+    if (changeOf.has(key)) {
+        return changeOf.get(key)(line);
     }
     return control.test(key) ? null : { from: line.text.length, to: line.text.length, insert: key };
 }
@@ -50,7 +50,6 @@ export class LineEditor extends Addon {
     #echo = null;
     #field = new TypingField({
         changed: text => this.#input(() => this.#changeField(text)),
-        composing: text => this.#draw({ composing: { text, characters: characters(text) } }),
         endLine: () => this.#input(() => this.#apply(END_OF_LINE)),
     });
     #line = new Line();
@@ -143,12 +142,11 @@ export class LineEditor extends Addon {
         }
     }
 
-    // The line in the field, and on the screen while the program reads: the
-    // word being composed, where it goes; the whole line again at a new width.
-    #draw({ composing = null, whole = false } = {}) {
+    // The line in the field, and on the screen while the program reads; the
+    // whole line again at a new width.
+    #draw({ whole = false } = {}) {
         if (this.#read !== null && !this.#interrupted) {
-            const line = composing ?? this.#line;
-            whole ? this.#echo.redraw() : this.#echo.show(line);
+            whole ? this.#echo.redraw() : this.#echo.show(this.#line);
         }
         this.#echo.flush();
         this.#field.hold(this.#line.text);

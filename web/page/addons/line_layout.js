@@ -52,7 +52,7 @@ export function placeUpTo(characters, start, columns, offset = Infinity) {
 
 // Whether the line begins with characters of no width, which the terminal
 // joins to the character before the line on the screen.
-export function joinsBefore(characters) {
+export function joinsCellBefore(characters) {
     const first = characters[0];
     return first !== undefined && !first.plain && cellWidth(first.text) === 0;
 }

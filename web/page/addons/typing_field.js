@@ -5,9 +5,8 @@
 // differs by keyboard and browser). The widget's own handling of these events
 // assumes that text is only ever added at the field's end, and is kept out.
 //
-// It tells `changed(text)` the field's text after each change; while a word
-// is being composed, `composing(text)` instead, the word not committed yet;
-// and `endLine()` a keyboard's Enter.
+// It tells `changed(text)` the field's text after each change, a word being
+// composed included, and `endLine()` a keyboard's Enter.
 
 import { Addon, listen } from './addon.js';
 
@@ -21,9 +20,9 @@ export class TypingField extends Addon {
     #value = ''; // the field's text as last held
     #holding = false;
 
-    constructor({ changed, composing, endLine }) {
+    constructor({ changed, endLine }) {
         super();
-        this.#report = { changed, composing, endLine };
+        this.#report = { changed, endLine };
     }
 
     activate(terminal) {
@@ -115,12 +114,7 @@ export class TypingField extends Addon {
     }
 
     #changed() {
-        const text = this.#terminal.textarea.value;
-        if (this.#composing) {
-            this.#report.composing(text);
-        } else {
-            this.#value = text;
-            this.#report.changed(text);
-        }
+        this.#value = this.#terminal.textarea.value;
+        this.#report.changed(this.#value);
     }
 }

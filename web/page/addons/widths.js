@@ -3,6 +3,7 @@
 // (an addon, as its Unicode version) and for the line editor's columns.
 
 import { Addon } from './addon.js';
+import { joinsIn, kindIn, packProperties, widthIn } from './widget_internals.js';
 
 // Kinds of the preceding character, kept between characters.
 const PLAIN = 0;
@@ -12,7 +13,9 @@ const FLAG_HALF = 3; // the first regional indicator of a flag
 
 const ZERO_WIDTH_JOINER = 0x200d;
 const EMOJI_STYLE = 0xfe0f;
-const joinsBefore = /[\p{Mn}\p{Me}\p{Mc}\p{Cf}\u{1f3fb}-\u{1f3ff}\u1160-\u11ff]/u;
+// Characters that join the one before them: marks, format characters, skin
+// tones, Hangul's vowels and final consonants.
+const joiningCharacter = /[\p{Mn}\p{Me}\p{Mc}\p{Cf}\u{1f3fb}-\u{1f3ff}\u1160-\u11ff]/u;
 const pictograph = /\p{Extended_Pictographic}/u;
 const emojiPresentation = /\p{Emoji_Presentation}/u;
 const isRegionalIndicator = code => code >= 0x1f1e6 && code <= 0x1f1ff;
@@ -60,35 +63,28 @@ function baseWidth(code) {
     return 1;
 }
 
-// Packed as the widget keeps them: kind << 3 | width << 1 | joins. The layout
-// is the widget's own, not part of its documented interface: the package's
-// version is pinned, and the tests compare these rules with the widget's
-// columns.
-const pack = (kind, width, joins) => (kind << 3) | (width << 1) | (joins ? 1 : 0);
-const widthOf = properties => (properties >> 1) & 3;
-const joins = properties => (properties & 1) === 1;
-const kindOf = properties => properties >> 3;
-
 export function characterProperties(code, preceding) {
-    const kind = kindOf(preceding);
-    const width = widthOf(preceding);
+    const kind = kindIn(preceding);
+    const width = widthIn(preceding);
     const character = String.fromCodePoint(code);
     if (isRegionalIndicator(code)) {
-        return kind === FLAG_HALF ? pack(PLAIN, width, true) : pack(FLAG_HALF, 2, false);
+        return kind === FLAG_HALF
+            ? packProperties(PLAIN, width, true)
+            : packProperties(FLAG_HALF, 2, false);
     }
     if (code === ZERO_WIDTH_JOINER) {
-        return pack(kind === EMOJI ? EMOJI_JOINER : PLAIN, width, true);
+        return packProperties(kind === EMOJI ? EMOJI_JOINER : PLAIN, width, true);
     }
     if (code === EMOJI_STYLE && kind === EMOJI) {
-        return pack(EMOJI, 2, true); // a text-style pictograph drawn as an emoji
+        return packProperties(EMOJI, 2, true); // a text-style pictograph drawn as an emoji
     }
-    if (joinsBefore.test(character)) {
-        return pack(kind === EMOJI ? EMOJI : PLAIN, width, true);
+    if (joiningCharacter.test(character)) {
+        return packProperties(kind === EMOJI ? EMOJI : PLAIN, width, true);
     }
     if (kind === EMOJI_JOINER && pictograph.test(character)) {
-        return pack(EMOJI, width, true);
+        return packProperties(EMOJI, width, true);
     }
-    return pack(pictograph.test(character) ? EMOJI : PLAIN, baseWidth(code), false);
+    return packProperties(pictograph.test(character) ? EMOJI : PLAIN, baseWidth(code), false);
 }
 
 // The columns a character (a grapheme cluster) takes on the screen.
@@ -100,7 +96,9 @@ export function cellWidth(character) {
     let preceding = 0;
     for (const codePoint of character) {
         const properties = characterProperties(codePoint.codePointAt(0), preceding);
-        total += joins(properties) ? widthOf(properties) - widthOf(preceding) : widthOf(properties);
+        total += joinsIn(properties)
+            ? widthIn(properties) - widthIn(preceding)
+            : widthIn(properties);
         preceding = properties;
     }
     return total;

@@ -1,6 +1,21 @@
-// What the browser tests expect to see: the screen's rows at the prompt and
-// after the parrot has answered, and the lines edited at the prompt.
-import { LEAD, SQUAWK, TITLE_ROWS } from '@squawkorama/browsers/browser.mjs';
+// What the browser tests expect: the program's output, the screen's rows at
+// the prompt and after the parrot has answered, and the lines edited at the
+// prompt.
+import {
+    CLEAR,
+    LEAD,
+    OPENING,
+    SQUAWK,
+    TITLE,
+    TITLE_ROWS,
+    bytesOf,
+    echo,
+} from '@squawkorama/browsers/browser.mjs';
+
+// All the program writes up to its prompt, and in a whole run that was
+// taught `said`, as Latin-1 characters.
+export const UNTIL_ASKED = OPENING + CLEAR + TITLE;
+export const wholeRun = said => UNTIL_ASKED + bytesOf(echo(said));
 
 // The rows with `typed` at the prompt.
 export const prompted = typed => [...TITLE_ROWS.slice(0, -1), TITLE_ROWS.at(-1) + typed];

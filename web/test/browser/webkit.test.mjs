@@ -3,40 +3,16 @@
 // terminal widget's screen.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { setTimeout as sleep } from 'node:timers/promises';
-import { TITLE_ROWS, serve } from '@squawkorama/browsers/browser.mjs';
+import {
+    PROMPT_END,
+    TITLE_ROWS,
+    cursorOf,
+    screenRows,
+    serve,
+    waitFor,
+} from '@squawkorama/browsers/browser.mjs';
 import { WebKit } from '@squawkorama/browsers/webkit.mjs';
 import { LINE_EDITS, answered, prompted } from './screens.mjs';
-
-// The screen's rows down to the last with anything on it, their blanks at
-// the end left out, and the cursor.
-function readScreen() {
-    const terminal = window.terminal;
-    if (terminal?.buffer === undefined) {
-        return { rows: [], cursor: null };
-    }
-    const buffer = terminal.buffer.active;
-    const rows = [];
-    for (let y = 0; y < terminal.rows; y++) {
-        rows.push(
-            buffer
-                .getLine(buffer.viewportY + y)
-                .translateToString(true)
-                .trimEnd(),
-        );
-    }
-    while (rows.length > 0 && rows.at(-1) === '') {
-        rows.pop();
-    }
-    return { rows, cursor: { x: buffer.cursorX, y: buffer.cursorY } };
-}
-
-const trimmed = rows => rows.map(row => row.trimEnd());
-// WebDriver reads the rows without their trailing blanks.
-const promptedRows = typed => trimmed(prompted(typed));
-const answeredRows = said => trimmed(answered(said));
-const PROMPT_END = { x: TITLE_ROWS.at(-1).length, y: TITLE_ROWS.length - 1 };
-const SETTLE_MS = 500;
 
 describe('WebKitGTK', () => {
     let server;
@@ -54,51 +30,59 @@ describe('WebKitGTK', () => {
         const page = await webkit.newPage();
         t.after(() => page.close());
         await page.goto(server.url);
-        await waitForScreen(page, trimmed(TITLE_ROWS));
-        const deadline = Date.now() + 10000;
-        while (!(await page.evaluate(() => document.activeElement === window.terminal.textarea))) {
-            assert.ok(Date.now() < deadline, 'the terminal did not take the focus');
-            await sleep(20);
-        }
+        await waitForScreen(page, TITLE_ROWS);
+        await waitFor(
+            () => page.evaluate(() => document.activeElement === window.terminal.textarea),
+            {
+                what: 'the focus on the terminal',
+            },
+        );
         return page;
     }
 
+    // Resolves with where the cursor is once the screen shows `rows`.
     async function waitForScreen(page, rows) {
-        const deadline = Date.now() + 10000;
-        for (;;) {
-            const screen = await page.evaluate(readScreen);
-            if (JSON.stringify(screen.rows) === JSON.stringify(rows)) {
-                return screen;
-            }
-            if (Date.now() > deadline) {
-                assert.deepEqual(screen.rows, rows, 'timed out');
-            }
-            await sleep(20);
-        }
+        const expected = JSON.stringify(rows);
+        await waitFor(async () => JSON.stringify(await page.evaluate(screenRows)) === expected, {
+            failure: async () => {
+                assert.deepEqual(await page.evaluate(screenRows), rows, 'timed out');
+            },
+        });
+        return page.evaluate(cursorOf);
     }
 
-    const hasEnded = page => page.evaluate(() => !document.getElementById('again').hidden);
+    const waitForEnd = page =>
+        waitFor(() => page.evaluate(() => !document.getElementById('again').hidden), {
+            what: 'the end of the run',
+        });
 
     test('a typed phrase is echoed, said three times with the squawk, and the run ends at Enter and runs again', async t => {
         const page = await openParrot(t);
         await page.type('POLLY WANTS A CRACKERS');
         await page.press('Backspace');
-        const typed = await waitForScreen(page, promptedRows('POLLY WANTS A CRACKER'));
-        assert.deepEqual(typed.cursor, { x: PROMPT_END.x + 21, y: PROMPT_END.y });
+        const cursor = await waitForScreen(page, prompted('POLLY WANTS A CRACKER'));
+        assert.deepEqual(cursor, { x: PROMPT_END.x + 21, y: PROMPT_END.y });
         await page.press('Enter');
-        await waitForScreen(page, answeredRows('POLLY WANTS A CRACKER'));
-        await sleep(SETTLE_MS);
-        assert.equal(await hasEnded(page), false, 'the run did not wait for Enter');
+        await waitForScreen(page, answered('POLLY WANTS A CRACKER'));
+        // The run waits in its read for the last line.
+        await waitFor(
+            () =>
+                page.evaluate(() => document.getElementById('terminal').dataset.linesAsked === '2'),
+            { what: 'the read of the last line' },
+        );
+        assert.equal(
+            await page.evaluate(() => document.getElementById('again').hidden),
+            true,
+            'the run did not wait for Enter',
+        );
         await page.press('Enter');
-        while (!(await hasEnded(page))) {
-            await sleep(20);
-        }
+        await waitForEnd(page);
         assert.equal(
             await page.evaluate(() => document.getElementById('message').textContent),
             'The parrot has flown off.',
         );
         await page.click('#again');
-        await waitForScreen(page, trimmed(TITLE_ROWS));
+        await waitForScreen(page, TITLE_ROWS);
     });
 
     describe('the line on the screen is the line the program reads', () => {
@@ -110,10 +94,10 @@ describe('WebKitGTK', () => {
                         ? page.press(key)
                         : page.type(key));
                 }
-                const typed = await waitForScreen(page, promptedRows(said));
-                assert.deepEqual(typed.cursor, { x: PROMPT_END.x + columns, y: PROMPT_END.y });
+                const cursor = await waitForScreen(page, prompted(said));
+                assert.deepEqual(cursor, { x: PROMPT_END.x + columns, y: PROMPT_END.y });
                 await page.press('Enter');
-                await waitForScreen(page, answeredRows(said));
+                await waitForScreen(page, answered(said));
             });
         }
     });
@@ -122,10 +106,8 @@ describe('WebKitGTK', () => {
         const page = await openParrot(t);
         await page.type('HELLO');
         await page.press('Control+C');
-        await waitForScreen(page, promptedRows('HELLO^C'));
-        while (!(await hasEnded(page))) {
-            await sleep(20);
-        }
+        await waitForScreen(page, prompted('HELLO^C'));
+        await waitForEnd(page);
         assert.equal(
             await page.evaluate(() => document.getElementById('message').textContent),
             'The parrot was interrupted.',

@@ -6,9 +6,16 @@
 //     node web/test/hosting/hosted.mjs <url> [strict]
 import assert from 'node:assert/strict';
 import { request } from 'node:http';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { securityHeaders } from '../../server/serve.mjs';
-import { CLEAR, OPENING, ParrotPage, TITLE, echo, launch } from '@squawkorama/browsers/browser.mjs';
+import {
+    CLEAR,
+    OPENING,
+    ParrotPage,
+    TITLE,
+    echo,
+    launch,
+    waitFor,
+} from '@squawkorama/browsers/browser.mjs';
 
 const [url, strict] = process.argv.slice(2);
 
@@ -25,17 +32,14 @@ function headersOf(path, headers = {}) {
 }
 
 // The server was started just before.
-for (let tries = 0; ; tries++) {
-    try {
-        await headersOf('./');
-        break;
-    } catch (error) {
-        if (tries === 100) {
-            throw error;
-        }
-        await sleep(100);
-    }
-}
+await waitFor(
+    () =>
+        headersOf('./').then(
+            () => true,
+            () => false,
+        ),
+    { what: 'the server to answer' },
+);
 
 if (strict) {
     const br = { 'Accept-Encoding': 'gzip, br' };

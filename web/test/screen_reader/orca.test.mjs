@@ -24,7 +24,7 @@ const HEARING_MS = 60000;
 
 const PICTURE = /parrot.*MADE BY:? KELDERWICK/iu;
 const PROMPT = /WHAT DO YOU WANT TO LEARN THE PARROT TO SAY/u;
-const SAID = new RegExp(`${LEAD.trim()} ${PHRASE}(?![A-Z])`, 'gu');
+const SAID = new RegExp(`${LEAD.trim()} ${PHRASE}(?![A-Z])`, 'u');
 // The picture's letters read out one row or run at a time.
 const LETTER_SOUP = /\b(s{3,}|p{3,}|q{3,})\b/iu;
 
@@ -398,7 +398,7 @@ for (const browserName of BROWSERS) {
 
                 const heard = (await desktop.heard()).map(utterance => utterance.text);
                 const firstRun = heard.slice(loaded.index, end.index + 1).join('\n');
-                assert.equal(firstRun.match(SAID)?.length, 3, 'the three lines, each once');
+                assert.equal(firstRun.split(SAID).length - 1, 3, 'the three lines, each once');
                 assert.equal(
                     heard.slice(0, asked.index).filter(text => PICTURE.test(text)).length,
                     1,

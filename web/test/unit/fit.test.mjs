@@ -1,7 +1,14 @@
 // The terminal's columns and font size for the width it has.
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
 import { test } from 'node:test';
-import { FULL_FONT_SIZE, LEAST_COLUMNS, MOST_COLUMNS, fitColumns } from '../../page/addons/fit.js';
+import {
+    FULL_FONT_SIZE,
+    LEAST_COLUMNS,
+    MOST_COLUMNS,
+    ROWS,
+    fitColumns,
+} from '../../page/addons/fit.js';
 
 // DejaVu Sans Mono, Debian's monospace font: a cell 0.602 times the font size.
 const SHARE = 0.602;
@@ -40,4 +47,18 @@ test('at every width the terminal fits, is legible or as large as 50 columns all
             `${at}: more columns fit`,
         );
     }
+});
+
+// The style sheet sizes the plain text shown before any script has run, so it
+// cannot take the size from fit.js: it is checked against it.
+test("the page's style sheet sizes the plain text as the terminal is sized", async () => {
+    const page = await readFile(new URL('../../page/index.html', import.meta.url), 'utf8');
+    const plainText = page.match(/#terminal > pre \{([^}]*)\}/u)[1];
+    assert.match(plainText, new RegExp(`font: ${FULL_FONT_SIZE}px/1\\.2 monospace`, 'u'));
+    assert.match(plainText, new RegExp(`width: ${MOST_COLUMNS}ch`, 'u'));
+    assert.match(plainText, new RegExp(`height: ${ROWS}lh`, 'u'));
+    // On a phone, at least the fewest columns, a cell 0.6 ems wide, and a
+    // fifth of an em to spare.
+    const [, phoneFont] = page.match(/#terminal > pre \{ font-size: min\(([^;]*)\);/u);
+    assert.equal(phoneFont, `${FULL_FONT_SIZE}px, (100vw - 1.5rem) / ${LEAST_COLUMNS * 0.6 + 0.2}`);
 });

@@ -318,11 +318,16 @@ describe('the program reads a line in pieces as large as it asks, in bytes', () 
 
 test('Ctrl-C shows ^C, interrupts once and drops the keys typed ahead', async () => {
     const parrot = prompted();
-    parrot.editor.press('TYPED AHEAD');
+    parrot.editor.press('TYPED\rAHEAD');
+    parrot.editor.press('\x03');
     parrot.editor.press('\x03');
     parrot.editor.press('MORE\r');
-    assert.equal(parrot.interrupts(), 1);
+    // A read after the interrupt gets nothing: not the line ended before it,
+    // nor one typed after it.
+    parrot.read();
     assert.deepEqual(await parrot.rows(), [PROMPT + '^C']);
+    assert.equal(parrot.interrupts(), 1);
+    assert.deepEqual(parrot.reads, []);
 });
 
 test('a pasted megabyte is echoed in a few large writes', async () => {

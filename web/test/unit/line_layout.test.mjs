@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { characters } from '../../page/addons/graphemes.js';
-import { joinsBefore, placeUpTo } from '../../page/addons/line_layout.js';
+import { joinsCellBefore, placeUpTo } from '../../page/addons/line_layout.js';
 
 const COLUMNS = 10;
 
@@ -95,7 +95,7 @@ describe('a line that joins the character before it', () => {
     ];
     for (const { line, joins } of cases) {
         test(`${JSON.stringify(line)} ${joins ? 'joins' : 'does not join'}`, () => {
-            assert.equal(joinsBefore(characters(line)), joins);
+            assert.equal(joinsCellBefore(characters(line)), joins);
         });
     }
 });

@@ -1,6 +1,7 @@
 // What the unit tests share: the terminal widget's own emulator, without a
 // browser, with the page's width rules, and what its screen shows.
 import xtermHeadless from '@xterm/headless';
+import { screenRows as rowsOnScreen } from '@squawkorama/browsers/screen.mjs';
 import { UnicodeWidths } from '../../page/addons/widths.js';
 
 // A terminal of `columns` by `rows` with `written` on it.
@@ -15,16 +16,8 @@ export function emulator({ columns = 80, rows = 24, written = '' } = {}) {
 export const flush = terminal => new Promise(resolve => terminal.write('', resolve));
 
 // Once all written is on the screen: the rows in view, down to the last with
-// anything on it.
+// anything on it, as the browser tests read them.
 export async function screenRows(terminal) {
     await flush(terminal);
-    const buffer = terminal.buffer.active;
-    const rows = [];
-    for (let y = 0; y < terminal.rows; y++) {
-        rows.push(buffer.getLine(buffer.viewportY + y).translateToString(true));
-    }
-    while (rows.length > 1 && rows.at(-1) === '') {
-        rows.pop();
-    }
-    return rows;
+    return rowsOnScreen(terminal);
 }
