@@ -1,8 +1,10 @@
 // Makes the page's terminal widget in its box, with the parts that stay on it
-// from run to run: the Unicode widths, the keyboard and the fitting.
+// from run to run: the Unicode widths, the keyboard, the fitting and the
+// reading order of right-to-left text.
 
 import { FONT_FAMILY, FitToWidth, fitting } from './addons/fit.js';
 import { Keyboard } from './addons/keyboard.js';
+import { ReadingOrder } from './addons/reading_order.js';
 import { UnicodeWidths } from './addons/widths.js';
 import { nextFrame, nextTurn } from './turns.js';
 import { Terminal } from './xterm.mjs';
@@ -48,6 +50,7 @@ export async function openWidget(box) {
     terminal.open(box);
     terminal.element.classList.add('kept-back');
     terminal.loadAddon(new Keyboard());
+    terminal.loadAddon(new ReadingOrder());
     const fit = new FitToWidth();
     terminal.loadAddon(fit);
     window.terminal = terminal; // for the browser tests and the developer console
