@@ -16,6 +16,8 @@ test_packages=(
     g++-aarch64-linux-gnu qemu-user-static
     # the web page in browsers
     emscripten brotli chromium firefox-esr
+    # fonts for Thai and Devanagari, whose letters the web page is checked to show whole
+    fonts-tlwg-loma-otf fonts-lohit-deva
     # WebKitGTK's WebDriver and its MiniBrowser, on a virtual X server
     webkit2gtk-driver xvfb
     # the Orca screen reader reading the page, on that X server with a window

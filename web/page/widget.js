@@ -2,9 +2,11 @@
 // from run to run: the Unicode widths, the keyboard, the fitting and the
 // reading order of right-to-left text.
 
-import { FONT_FAMILY, FitToWidth, fitting } from './addons/fit.js';
+import { FONT_FAMILY, FitToWidth, LINE_HEIGHT, fitting } from './addons/fit.js';
+import { SchemeColours, schemeTheme } from './addons/colours.js';
 import { Keyboard } from './addons/keyboard.js';
 import { ReadingOrder } from './addons/reading_order.js';
+import { TextSpacing } from './addons/text_spacing.js';
 import { UnicodeWidths } from './addons/widths.js';
 import { nextFrame, nextTurn } from './turns.js';
 import { Terminal } from './xterm.mjs';
@@ -25,14 +27,16 @@ function loadStyleSheet(href) {
 // its fitted size, not fitted once open.
 export async function openWidget(box) {
     await loadStyleSheet('xterm.css');
-    const { columns, fontSize } = fitting(box);
+    const { columns, ...sized } = fitting(box);
     await nextTurn();
     const terminal = new Terminal({
         cols: columns,
         rows: 24,
         convertEol: true, // the program ends its lines with a bare newline
         fontFamily: FONT_FAMILY,
-        fontSize,
+        ...sized,
+        lineHeight: LINE_HEIGHT,
+        theme: schemeTheme(box),
         scrollback: 1000,
         allowProposedApi: true, // for the Unicode widths, shared with the line editor
         // Its support for assistive technology comes on at the first read
@@ -53,6 +57,8 @@ export async function openWidget(box) {
     terminal.loadAddon(new ReadingOrder());
     const fit = new FitToWidth();
     terminal.loadAddon(fit);
+    terminal.loadAddon(new TextSpacing(fit));
+    terminal.loadAddon(new SchemeColours(box));
     window.terminal = terminal; // for the browser tests and the developer console
     await nextFrame();
     await nextFrame();

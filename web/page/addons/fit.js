@@ -7,7 +7,7 @@
 
 import { Addon, listen } from './addon.js';
 
-export const FULL_FONT_SIZE = 15; // px
+export const FULL_FONT_SIZE = 15; // px, at the browsers' default font size of 16 px
 export const MOST_COLUMNS = 80;
 export const LEAST_COLUMNS = 50; // the widest line of the picture and the title screen
 
@@ -15,27 +15,55 @@ export const LEAST_COLUMNS = 50; // the widest line of the picture and the title
 // the font is high (0.6 for most monospace fonts): 80 columns at the full size
 // where they fit; else the full size and as many columns as fit, down to 50;
 // on a screen narrower still, 50 columns at the largest size, to a tenth of a
-// pixel, that fits.
-export function fitColumns(width, cellShare) {
+// pixel, that fits, but never below the smallest size the browser shows
+// (`leastSize`), with fewer columns then.
+export function fitColumns(width, cellShare, { fullSize = FULL_FONT_SIZE, leastSize = 0 } = {}) {
     const fittingSize = Math.floor((width / (LEAST_COLUMNS * cellShare)) * 10 + 1e-9) / 10;
-    const fontSize = Math.min(FULL_FONT_SIZE, fittingSize);
+    const fontSize = Math.max(leastSize, Math.min(fullSize, fittingSize));
     const columns = Math.min(MOST_COLUMNS, Math.floor(width / (fontSize * cellShare) + 1e-9));
     return { columns, fontSize };
 }
 
 export const FONT_FAMILY = 'monospace';
+// A row's height, in the font's heights: room above the letters for Thai's
+// tall vowels (โ), which the font's own height cuts in Chromium.
+export const LINE_HEIGHT = 1.2;
 
-// The columns and the font size for a terminal in `box`, across the page.
-export function fitting(box) {
+// The browser's smallest font size, as a reader may set it (Firefox's minimum
+// font size), in pixels.
+function leastFontSize(box) {
+    const probe = box.appendChild(document.createElement('span'));
+    probe.style.fontSize = '1px';
+    const size = parseFloat(getComputedStyle(probe).fontSize);
+    probe.remove();
+    return size;
+}
+
+// The columns and the font size for a terminal in `box`, across the page, at
+// the reader's font size (the full size is in rems), its cells `letterSpacing`
+// ems wider than the font's.
+export function fitting(box, letterSpacing = 0) {
     const padding = element => {
         const style = getComputedStyle(element);
-        return parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
+        return ['paddingLeft', 'paddingRight', 'borderLeftWidth', 'borderRightWidth']
+            .map(side => parseFloat(style[side]))
+            .reduce((sum, width) => sum + width);
     };
     const available = document.documentElement.clientWidth - padding(document.body) - padding(box);
     // A character cell as the widget measures it: a W in the font.
     const measure = new OffscreenCanvas(1, 1).getContext('2d');
     measure.font = `${FULL_FONT_SIZE}px ${FONT_FAMILY}`;
-    return fitColumns(available, measure.measureText('W').width / FULL_FONT_SIZE);
+    const cellShare = measure.measureText('W').width / FULL_FONT_SIZE;
+    const rootSize = parseFloat(getComputedStyle(document.documentElement).fontSize);
+    const { fontSize } = fitColumns(available, cellShare + letterSpacing, {
+        fullSize: (FULL_FONT_SIZE * rootSize) / 16,
+        leastSize: leastFontSize(box),
+    });
+    // The widget's spacing is in whole pixels: a little more than asked.
+    const spacing = Math.ceil(letterSpacing * fontSize);
+    const cell = fontSize * cellShare + spacing;
+    const columns = Math.min(MOST_COLUMNS, Math.floor(available / cell + 1e-9));
+    return { columns, fontSize, letterSpacing: spacing };
 }
 
 // Turning a phone fits the terminal again. The screen keeps what it shows:
@@ -43,6 +71,8 @@ export function fitting(box) {
 // again the line being typed.
 export class FitToWidth extends Addon {
     #terminal = null;
+    // The reader's text spacing, in ems (text_spacing.js).
+    spacing = { letterSpacing: 0, lineHeight: LINE_HEIGHT };
 
     activate(terminal) {
         this.#terminal = terminal;
@@ -50,8 +80,10 @@ export class FitToWidth extends Addon {
     }
 
     fit() {
-        const { columns, fontSize } = fitting(this.#terminal.element.parentElement);
-        this.#terminal.options.fontSize = fontSize;
+        const { letterSpacing, lineHeight } = this.spacing;
+        const box = this.#terminal.element.parentElement;
+        const { columns, ...options } = fitting(box, letterSpacing);
+        Object.assign(this.#terminal.options, { ...options, lineHeight });
         this.#terminal.resize(columns, this.#terminal.rows);
     }
 }
