@@ -38,7 +38,7 @@ test('rows in reading order, left to right as the row, each character in its cel
         { name: 'digits keep their order', written: 'שלום 123 עולם', shows: 'םלוע 123 םולש' },
         { name: 'brackets mirrored', written: 'שלום (עולם)', shows: '(םלוע) םולש' },
         { name: 'Persian', written: 'سلام دنیا', shows: 'دنیا سلام' },
-        { name: 'beyond the first plane (Adlam)', written: 'a 𞤀𞤁', shows: 'a 𞤁𞤀' },
+        { name: 'beyond the first plane (Phoenician)', written: 'a 𐤀𐤁', shows: 'a 𐤁𐤀' },
         { name: 'a wide character', written: 'ש中א', shows: 'א中ש' },
     ];
     for (const { name, written, shows } of cases) {
