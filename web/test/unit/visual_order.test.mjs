@@ -7,11 +7,11 @@ import { cursorColumn, visualOrder } from '../../page/addons/visual_order.js';
 const bidi = bidiFactory();
 
 // A row of `columns` cells with `text` written from its first: a wide
-// character (here only 中) takes two.
+// character (here only the full-width ！) takes two.
 function row(text, columns = 24) {
     const cells = [];
     for (const character of text) {
-        const wide = character === '中';
+        const wide = character === '！';
         cells.push({ text: character === ' ' ? '' : character, width: wide ? 2 : 1 });
         if (wide) {
             cells.push({ text: '', width: 0 });
@@ -39,7 +39,7 @@ test('rows in reading order, left to right as the row, each character in its cel
         { name: 'brackets mirrored', written: 'שלום (עולם)', shows: '(םלוע) םולש' },
         { name: 'Persian', written: 'سلام دنیا', shows: 'دنیا سلام' },
         { name: 'beyond the first plane (Phoenician)', written: 'a 𐤀𐤁', shows: 'a 𐤁𐤀' },
-        { name: 'a wide character', written: 'ש中א', shows: 'א中ש' },
+        { name: 'a wide character', written: 'ש！א', shows: 'א！ש' },
     ];
     for (const { name, written, shows } of cases) {
         const pieces = visualOrder(bidi, row(written));
