@@ -30,13 +30,18 @@ export const FONT_FAMILY = 'monospace';
 export const LINE_HEIGHT = 1.2;
 
 // The browser's smallest font size, as a reader may set it (Firefox's minimum
-// font size), in pixels.
+// font size), in pixels: the height of text asked for at 1 px, as the browser
+// draws it, against that of text at 100 px.
 function leastFontSize(box) {
-    const probe = box.appendChild(document.createElement('span'));
-    probe.style.fontSize = '1px';
-    const size = parseFloat(getComputedStyle(probe).fontSize);
-    probe.remove();
-    return size;
+    const height = size => {
+        const probe = box.appendChild(document.createElement('span'));
+        Object.assign(probe.style, { fontSize: `${size}px`, position: 'absolute' });
+        probe.textContent = 'x';
+        const { height: drawn } = probe.getBoundingClientRect();
+        probe.remove();
+        return drawn;
+    };
+    return (height(1) / height(100)) * 100;
 }
 
 // The columns and the font size for a terminal in `box`, across the page, at
