@@ -2,7 +2,7 @@
 // from run to run: the Unicode widths, the keyboard, the fitting and the
 // reading order of right-to-left text.
 
-import { FONT_FAMILY, FitToWidth, LINE_HEIGHT, fitting } from './addons/fit.js';
+import { FONT_FAMILY, FitToWidth, fitting } from './addons/fit.js';
 import { SchemeColours, schemeTheme } from './addons/colours.js';
 import { Keyboard } from './addons/keyboard.js';
 import { ReadingOrder } from './addons/reading_order.js';
@@ -35,7 +35,6 @@ export async function openWidget(box) {
         convertEol: true, // the program ends its lines with a bare newline
         fontFamily: FONT_FAMILY,
         ...sized,
-        lineHeight: LINE_HEIGHT,
         theme: schemeTheme(box),
         scrollback: 1000,
         allowProposedApi: true, // for the Unicode widths, shared with the line editor

@@ -25,9 +25,30 @@ export function fitColumns(width, cellShare, { fullSize = FULL_FONT_SIZE, leastS
 }
 
 export const FONT_FAMILY = 'monospace';
-// A row's height, in the font's heights: room above the letters for Thai's
-// tall vowels (โ), which the font's own height cuts in Chromium.
-export const LINE_HEIGHT = 1.2;
+
+// Thai's tallest and deepest letters and marks, which a font other than the
+// monospace one draws.
+const TALL_AND_DEEP = 'โปั้ฟิ์ฎฏฤ';
+
+// The least line height, in the font's heights, at `fontSize`, that holds the
+// ink of every letter. The widget makes a row as high as the monospace font,
+// centres the text in it by that font's ascent and descent, and cuts what
+// goes beyond; Thai's tall letters, drawn by a fallback font, rise higher
+// than a monospace font of a small ascent (Loma's โ over Nimbus Mono PS's
+// letters is cut by a quarter of its height). The row grows by as much above
+// and below, and a pixel more, for the browser's rounding.
+function inkLineHeight(fontSize) {
+    const measure = new OffscreenCanvas(1, 1).getContext('2d');
+    measure.font = `${fontSize}px ${FONT_FAMILY}`;
+    const ink = measure.measureText(TALL_AND_DEEP);
+    const over = Math.max(
+        0,
+        ink.actualBoundingBoxAscent - ink.fontBoundingBoxAscent,
+        ink.actualBoundingBoxDescent - ink.fontBoundingBoxDescent,
+    );
+    const height = ink.fontBoundingBoxAscent + ink.fontBoundingBoxDescent;
+    return over === 0 ? 1 : (height + 2 * (over + 1)) / height;
+}
 
 // The browser's smallest font size, as a reader may set it (Firefox's minimum
 // font size), in pixels: the height of text asked for at 1 px, as the browser
@@ -44,10 +65,12 @@ function leastFontSize(box) {
     return (height(1) / height(100)) * 100;
 }
 
-// The columns and the font size for a terminal in `box`, across the page, at
-// the reader's font size (the full size is in rems), its cells `letterSpacing`
-// ems wider than the font's.
-export function fitting(box, letterSpacing = 0) {
+// The columns, the font size, the letter spacing in pixels and the line
+// height for a terminal in `box`, across the page, at the reader's font size
+// (the full size is in rems), its cells `letterSpacing` ems wider than the
+// font's and its rows `lineHeight` times as high as the font's, or as high as
+// its letters need.
+export function fitting(box, { letterSpacing = 0, lineHeight = 1 } = {}) {
     const padding = element => {
         const style = getComputedStyle(element);
         return ['paddingLeft', 'paddingRight', 'borderLeftWidth', 'borderRightWidth']
@@ -68,7 +91,12 @@ export function fitting(box, letterSpacing = 0) {
     const spacing = Math.ceil(letterSpacing * fontSize);
     const cell = fontSize * cellShare + spacing;
     const columns = Math.min(MOST_COLUMNS, Math.floor(available / cell + 1e-9));
-    return { columns, fontSize, letterSpacing: spacing };
+    return {
+        columns,
+        fontSize,
+        letterSpacing: spacing,
+        lineHeight: Math.max(lineHeight, inkLineHeight(fontSize)),
+    };
 }
 
 // Turning a phone fits the terminal again. The screen keeps what it shows:
@@ -77,7 +105,7 @@ export function fitting(box, letterSpacing = 0) {
 export class FitToWidth extends Addon {
     #terminal = null;
     // The reader's text spacing, in ems (text_spacing.js).
-    spacing = { letterSpacing: 0, lineHeight: LINE_HEIGHT };
+    spacing = { letterSpacing: 0, lineHeight: 1 };
 
     activate(terminal) {
         this.#terminal = terminal;
@@ -85,10 +113,9 @@ export class FitToWidth extends Addon {
     }
 
     fit() {
-        const { letterSpacing, lineHeight } = this.spacing;
         const box = this.#terminal.element.parentElement;
-        const { columns, ...options } = fitting(box, letterSpacing);
-        Object.assign(this.#terminal.options, { ...options, lineHeight });
+        const { columns, ...options } = fitting(box, this.spacing);
+        Object.assign(this.#terminal.options, options);
         this.#terminal.resize(columns, this.#terminal.rows);
     }
 }

@@ -138,20 +138,26 @@ export class ReadingOrder extends Addon {
             const piece = place(column, width, 'reading-order-text');
             piece.textContent = text;
             piece.dir = rtl ? 'rtl' : 'ltr';
-            const cell = line.getCell(columns[0]);
-            if (cell?.isInverse()) {
-                Object.assign(piece.style, {
-                    background: colours.foreground,
-                    color: colours.background,
-                });
-            }
-            piece.style.fontWeight = cell?.isBold() ? terminal.options.fontWeightBold : '';
-            piece.style.fontStyle = cell?.isItalic() ? 'italic' : '';
-            piece.style.textDecoration = cell?.isUnderline() ? 'underline' : '';
+            this.#styleAs(piece, line.getCell(columns[0]), colours);
         }
         if (index === buffer.baseY + buffer.cursorY && buffer.viewportY === buffer.baseY) {
             this.#drawCursor(element, cells, pieces, colours, place);
         }
+    }
+
+    // `piece` in the attributes of `cell`, the first it shows.
+    #styleAs(piece, cell, colours) {
+        if (cell?.isInverse()) {
+            Object.assign(piece.style, {
+                background: colours.foreground,
+                color: colours.background,
+            });
+        }
+        Object.assign(piece.style, {
+            fontWeight: cell?.isBold() ? this.#terminal.options.fontWeightBold : '',
+            fontStyle: cell?.isItalic() ? 'italic' : '',
+            textDecoration: cell?.isUnderline() ? 'underline' : '',
+        });
     }
 
     // The cursor, as the widget draws it: a block when the terminal has the

@@ -5,7 +5,6 @@
 // fitted again, so that a row holds fewer columns rather than being cut.
 
 import { Addon } from './addon.js';
-import { LINE_HEIGHT } from './fit.js';
 
 const PROBE_SIZE = 100; // px, for the spacing in ems to a hundredth
 
@@ -27,7 +26,7 @@ export class TextSpacing extends Addon {
             position: 'absolute',
             visibility: 'hidden',
             fontSize: `${PROBE_SIZE}px`,
-            lineHeight: LINE_HEIGHT,
+            lineHeight: 1,
             letterSpacing: 0,
         });
         terminal.element.append(this.#probe);
@@ -47,12 +46,10 @@ export class TextSpacing extends Addon {
 
     #follow() {
         const style = getComputedStyle(this.#probe);
-        const lineHeight = parseFloat(style.lineHeight) / parseFloat(style.fontSize);
+        // In ems; `normal` is the font's own height.
         const spacing = {
-            letterSpacing: (parseFloat(style.letterSpacing) || 0) / parseFloat(style.fontSize),
-            lineHeight: Number.isFinite(lineHeight)
-                ? Math.max(lineHeight, LINE_HEIGHT)
-                : LINE_HEIGHT,
+            letterSpacing: (parseFloat(style.letterSpacing) || 0) / PROBE_SIZE,
+            lineHeight: parseFloat(style.lineHeight) / PROBE_SIZE || 1,
         };
         const { letterSpacing, lineHeight: height } = this.#fit.spacing;
         if (spacing.letterSpacing !== letterSpacing || spacing.lineHeight !== height) {

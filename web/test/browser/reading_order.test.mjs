@@ -1,19 +1,22 @@
-// Right-to-left text on the page's terminal, as a reader sees it: where each
-// letter shows, measured from the page's layout, the cursor where the next
-// letter will show, and the phrase reaching the program as typed.
+// Right-to-left text on the page's terminal, as a reader sees it, in
+// Chromium, Firefox and WebKitGTK: where each letter shows, measured from the
+// page's layout, the cursor where the next letter will show, and the phrase
+// reaching the program as typed. And the light and dark schemes in WebKitGTK,
+// which follows the GTK theme (display.test.mjs checks them in the others).
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
 import {
-    BROWSERS,
     PROMPT_END,
     ParrotPage,
     TITLE_ROWS,
-    echo,
     launch,
+    screenRows,
     serve,
-    waitInPage,
 } from '@squawkorama/browsers/browser.mjs';
-import { prompted } from './screens.mjs';
+import { WebKit } from '@squawkorama/browsers/webkit.mjs';
+import { contrast } from './readers.mjs';
+import { answered, prompted } from './screens.mjs';
 
 // Each phrase, what shows of it from left to right, and the column where the
 // next letter typed shows.
@@ -23,11 +26,12 @@ const PHRASES = [
     { name: 'mixed', phrase: 'abc שלום 42 עולם!', shows: 'abc םלוע 42 םולש!', cursor: 4 },
 ];
 
-// Run in the page: the row's pieces as they show, from left to right, each
-// with its text, the bounds of its letters' ink box (from a DOM range) and
-// the columns they stand in.
+// Run in the page: the row on screen row `y` as it shows, from left to right,
+// each piece with its text, the bounds of its letters' ink box (from a DOM
+// range) and the columns it stands in; null until it is drawn.
 function shownRow(y) {
-    const row = document.querySelector(`.reading-order[style*="top: ${y}px"]`);
+    const top = window.terminal.element.querySelector('.xterm-rows > div').offsetHeight * y;
+    const row = document.querySelector(`.reading-order[style*="top: ${top}px"]`);
     if (row === null) {
         return null;
     }
@@ -55,6 +59,78 @@ function shownRow(y) {
     };
 }
 
+// Run in the page: the colours of the page and of the terminal, as drawn.
+function schemeColours() {
+    const rgb = colour => colour.match(/\d+/gu).slice(0, 3).map(Number);
+    const { color, backgroundColor } = getComputedStyle(document.body);
+    const { foreground, background } = window.terminal.options.theme;
+    const hex = colour => colour.match(/[0-9a-f]{2}/giu).map(part => parseInt(part, 16));
+    return {
+        dark: matchMedia('(prefers-color-scheme: dark)').matches,
+        page: [rgb(color), rgb(backgroundColor)],
+        terminal: [hex(foreground), hex(background)],
+    };
+}
+
+// Each engine: a page of the parrot, with scripts run in it and keys typed.
+const ENGINES = {
+    chromium: puppeteerEngine('chromium'),
+    firefox: puppeteerEngine('firefox'),
+    webkit: async () => {
+        const webkit = await WebKit.launch();
+        return {
+            async open(url) {
+                const page = await webkit.newPage();
+                await page.goto(url);
+                return page;
+            },
+            close: () => webkit.close(),
+        };
+    },
+};
+
+function puppeteerEngine(name) {
+    return async () => {
+        const browser = await launch(name);
+        return {
+            async open(url) {
+                const parrot = await ParrotPage.open(browser.browser, url);
+                return {
+                    evaluate: (script, ...args) => parrot.page.evaluate(script, ...args),
+                    type: text => parrot.page.keyboard.type(text),
+                    press: keys => parrot.press(keys),
+                    async close() {
+                        await parrot.close();
+                        assert.deepEqual(parrot.errors, [], 'errors on the page');
+                    },
+                };
+            },
+            close: () => browser.close(),
+        };
+    };
+}
+
+// Waits until `predicate(...args)`, run in the page, is true, and returns what it gave.
+async function waitFor(page, what, predicate, ...args) {
+    const deadline = Date.now() + 30000;
+    for (;;) {
+        const found = await page.evaluate(predicate, ...args).catch(() => null);
+        if (found) {
+            return found;
+        }
+        assert.ok(Date.now() < deadline, `timed out waiting for ${what}`);
+        await sleep(20);
+    }
+}
+
+const showsRows = (page, rows) =>
+    waitFor(
+        page,
+        rows.at(-1),
+        expected => JSON.stringify(screenRows()) === expected,
+        JSON.stringify(rows),
+    );
+
 let server;
 before(async () => {
     server = await serve();
@@ -63,11 +139,11 @@ after(async () => {
     await server?.close();
 });
 
-for (const browserName of BROWSERS) {
-    describe(browserName, () => {
+for (const [engine, startEngine] of Object.entries(ENGINES)) {
+    describe(engine, () => {
         let browser;
         before(async () => {
-            browser = await launch(browserName);
+            browser = await startEngine();
         });
         after(async () => {
             await browser?.close();
@@ -75,22 +151,18 @@ for (const browserName of BROWSERS) {
 
         for (const { name, phrase, shows, cursor } of PHRASES) {
             test(`${name} shows in reading order, a letter to a cell, and reaches the program as typed`, async t => {
-                const parrot = await ParrotPage.open(browser.browser, server.url);
-                t.after(() => parrot.close());
-                await parrot.waitForScreen(TITLE_ROWS);
-                await parrot.type(phrase);
-                // The buffer keeps the order typed.
-                await parrot.waitForScreen(prompted(phrase));
-                const top = await parrot.page.evaluate(
-                    y =>
-                        window.terminal.element.querySelector('.xterm-rows > div').offsetHeight * y,
-                    PROMPT_END.y,
+                const page = await browser.open(server.url);
+                t.after(() => page.close());
+                await showsRows(page, TITLE_ROWS);
+                await waitFor(
+                    page,
+                    'the focus',
+                    () => document.activeElement === window.terminal.textarea,
                 );
-                await waitInPage(parrot.page, shownRow, top);
-                const row = await parrot.page.evaluate(shownRow, top);
-                await parrot.page.screenshot({
-                    path: `${process.env.SQUAWKORAMA_SHOTS ?? '/tmp'}/reading-order-${browserName}-${name}.png`,
-                });
+                await page.type(phrase);
+                // The buffer keeps the order typed.
+                await showsRows(page, prompted(phrase));
+                const row = await waitFor(page, 'the row drawn', shownRow, PROMPT_END.y);
                 const start = PROMPT_END.x;
                 const typed = row.pieces.filter(({ column }) => column >= start);
                 assert.equal(
@@ -112,14 +184,40 @@ for (const browserName of BROWSERS) {
                     );
                 }
                 assert.equal(row.cursor, start + cursor, 'the cursor');
-                await parrot.press('Enter');
-                await parrot.press('Enter');
-                await parrot.waitForEnd();
-                assert.ok(
-                    (await parrot.output()).includes(Buffer.from(echo(phrase)).toString('latin1')),
-                );
-                assert.deepEqual(parrot.errors, []);
+                await page.press('Enter');
+                await showsRows(page, answered(phrase));
             });
         }
     });
 }
+
+// WebKitGTK takes the scheme from the GTK theme its MiniBrowser starts with;
+// it has no forced colours, and its driver takes no screenshot through the
+// project's client, so the colours are those the page computes.
+describe('webkit: the light and dark schemes', () => {
+    for (const [scheme, theme] of [
+        ['light', 'Adwaita'],
+        ['dark', 'Adwaita:dark'],
+    ]) {
+        test(`${scheme}: the page and the terminal in it, text at 7:1`, async t => {
+            // The driver and its browser take this process's environment.
+            process.env.GTK_THEME = theme;
+            const webkit = await ENGINES.webkit().finally(() => delete process.env.GTK_THEME);
+            t.after(() => webkit.close());
+            const page = await webkit.open(server.url);
+            t.after(() => page.close());
+            await showsRows(page, TITLE_ROWS);
+            const colours = await page.evaluate(schemeColours);
+            assert.equal(colours.dark, scheme === 'dark');
+            for (const part of ['page', 'terminal']) {
+                const [text, background] = colours[part];
+                assert.equal(
+                    background.reduce((sum, c) => sum + c) > 384,
+                    scheme === 'light',
+                    `the ${part}'s background`,
+                );
+                assert.ok(contrast(text, background) >= 7, `the ${part}'s text`);
+            }
+        });
+    }
+});
