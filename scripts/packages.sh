@@ -18,6 +18,8 @@ test_packages=(
     emscripten brotli chromium firefox-esr
     # fonts for Thai and Devanagari, whose letters the web page is checked to show whole
     fonts-tlwg-loma-otf fonts-lohit-deva
+    # a monospace font of small ascent, above which Thai's letters rise
+    fonts-urw-base35
     # WebKitGTK's WebDriver and its MiniBrowser, on a virtual X server
     webkit2gtk-driver xvfb
     # the Orca screen reader reading the page, on that X server with a window

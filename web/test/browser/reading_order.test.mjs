@@ -123,13 +123,14 @@ async function waitFor(page, what, predicate, ...args) {
     }
 }
 
-const showsRows = (page, rows) =>
-    waitFor(
-        page,
-        rows.at(-1),
-        expected => JSON.stringify(screenRows()) === expected,
-        JSON.stringify(rows),
-    );
+// Waits until the screen shows `rows`.
+async function showsRows(page, rows) {
+    const deadline = Date.now() + 30000;
+    while (JSON.stringify(await page.evaluate(screenRows)) !== JSON.stringify(rows)) {
+        assert.ok(Date.now() < deadline, `timed out waiting for ${rows.at(-1)}`);
+        await sleep(20);
+    }
+}
 
 let server;
 before(async () => {
