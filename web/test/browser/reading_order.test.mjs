@@ -204,9 +204,12 @@ describe('webkit: the light and dark schemes', () => {
             // The driver and its browser take this process's environment.
             process.env.GTK_THEME = theme;
             const webkit = await ENGINES.webkit().finally(() => delete process.env.GTK_THEME);
-            t.after(() => webkit.close());
-            const page = await webkit.open(server.url);
-            t.after(() => page.close());
+            let page;
+            t.after(async () => {
+                await page?.close();
+                await webkit.close();
+            });
+            page = await webkit.open(server.url);
             await showsRows(page, TITLE_ROWS);
             const colours = await page.evaluate(schemeColours);
             assert.equal(colours.dark, scheme === 'dark');
