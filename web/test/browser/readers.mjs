@@ -14,13 +14,8 @@ async function launchOn(prepareProfile, options) {
     const profile = await mkdtemp(join(tmpdir(), 'squawkorama-reader-'));
     await prepareProfile(profile);
     const browser = await puppeteer.launch({ headless: true, userDataDir: profile, ...options });
-    return {
-        browser,
-        close: async () => {
-            await browser.close();
-            await rm(profile, { recursive: true, force: true });
-        },
-    };
+    const close = () => browser.close().then(() => rm(profile, { recursive: true, force: true }));
+    return { browser, close };
 }
 
 // Chromium: the scheme and forced colours emulated, the font settings made

@@ -72,42 +72,36 @@ function schemeColours() {
     };
 }
 
-// Each engine: a page of the parrot, with scripts run in it and keys typed.
-const ENGINES = {
-    chromium: puppeteerEngine('chromium'),
-    firefox: puppeteerEngine('firefox'),
-    webkit: async () => {
+// Engine `name` started: a page of the parrot opened in it for each test,
+// with scripts run in it and keys typed; in Chromium and Firefox, no error on
+// the page.
+async function startEngine(name) {
+    if (name === 'webkit') {
         const webkit = await WebKit.launch();
-        return {
-            async open(url) {
-                const page = await webkit.newPage();
-                await page.goto(url);
-                return page;
-            },
-            close: () => webkit.close(),
+        const open = async url => {
+            const page = await webkit.newPage();
+            await page.goto(url);
+            return page;
         };
-    },
-};
-
-function puppeteerEngine(name) {
-    return async () => {
-        const browser = await launch(name);
+        return { open, close: () => webkit.close() };
+    }
+    const { browser, close } = await launch(name);
+    const open = async url => {
+        const parrot = await ParrotPage.open(browser, url);
+        const { page } = parrot;
+        const closePage = async () => {
+            await parrot.close();
+            assert.deepEqual(parrot.errors, [], 'errors on the page');
+        };
+        const type = text => page.keyboard.type(text);
         return {
-            async open(url) {
-                const parrot = await ParrotPage.open(browser.browser, url);
-                return {
-                    evaluate: (script, ...args) => parrot.page.evaluate(script, ...args),
-                    type: text => parrot.page.keyboard.type(text),
-                    press: keys => parrot.press(keys),
-                    async close() {
-                        await parrot.close();
-                        assert.deepEqual(parrot.errors, [], 'errors on the page');
-                    },
-                };
-            },
-            close: () => browser.close(),
+            evaluate: page.evaluate.bind(page),
+            type,
+            press: keys => parrot.press(keys),
+            close: closePage,
         };
     };
+    return { open, close };
 }
 
 // Waits until `predicate(...args)`, run in the page, is true, and returns what it gave.
@@ -140,11 +134,11 @@ after(async () => {
     await server?.close();
 });
 
-for (const [engine, startEngine] of Object.entries(ENGINES)) {
+for (const engine of ['chromium', 'firefox', 'webkit']) {
     describe(engine, () => {
         let browser;
         before(async () => {
-            browser = await startEngine();
+            browser = await startEngine(engine);
         });
         after(async () => {
             await browser?.close();
@@ -203,7 +197,7 @@ describe('webkit: the light and dark schemes', () => {
         test(`${scheme}: the page and the terminal in it, text at 7:1`, async t => {
             // The driver and its browser take this process's environment.
             process.env.GTK_THEME = theme;
-            const webkit = await ENGINES.webkit().finally(() => delete process.env.GTK_THEME);
+            const webkit = await startEngine('webkit').finally(() => delete process.env.GTK_THEME);
             let page;
             t.after(async () => {
                 await page?.close();
