@@ -157,17 +157,21 @@ for (const engine of ['chromium', 'firefox', 'webkit']) {
                 await page.type(phrase);
                 // The buffer keeps the order typed.
                 await showsRows(page, prompted(phrase));
-                const row = await waitFor(page, 'the row drawn', shownRow, PROMPT_END.y);
+                // The row drawn again once it holds every letter typed, in
+                // whatever order.
                 const start = PROMPT_END.x;
-                const typed = row.pieces.filter(({ column }) => column >= start);
-                assert.equal(
-                    typed
-                        .map(({ text }) => text)
-                        .join('')
-                        .trimEnd(),
-                    shows,
-                    'the order shown',
-                );
+                const letters = text => [...text.replaceAll(' ', '')].sort().join('');
+                let row;
+                let typed;
+                let shown;
+                const deadline = Date.now() + 30000;
+                do {
+                    assert.ok(Date.now() < deadline, `timed out; the row shows ${shown}`);
+                    row = await waitFor(page, 'the row drawn', shownRow, PROMPT_END.y);
+                    typed = row.pieces.filter(({ column }) => column >= start);
+                    shown = typed.map(({ text }) => text).join('');
+                } while (letters(shown) !== letters(phrase));
+                assert.equal(shown.trimEnd(), shows, 'the order shown');
                 for (const piece of typed.filter(({ text }) => text.trim() !== '')) {
                     // The letters' ink centred on their cells, evenly spaced
                     // whatever the font that draws them.
