@@ -36,7 +36,15 @@ export class ReadingOrder extends Addon {
 
     activate(terminal) {
         this.#terminal = terminal;
-        const redraw = () => terminal.refresh(0, terminal.rows - 1);
+        // The rows drawn here, and only they, drawn again as the selection
+        // or the focus changes: refreshing the widget's own rows would have
+        // its accessibility tree tell a screen reader of every row again.
+        const redraw = () =>
+            this.#rows.forEach(({ decoration, marker }) => {
+                if (decoration.element) {
+                    this.#draw(decoration.element, marker.line);
+                }
+            });
         this.register(
             terminal.onRender(({ start, end }) => this.#follow(start, end)),
             terminal.onSelectionChange(redraw),
