@@ -26,6 +26,10 @@ declare -A test_package_commands=(
     [g++-aarch64-linux-gnu]=aarch64-linux-gnu-g++ [qemu-user-static]=qemu-aarch64-static
     # the web page in browsers
     [emscripten]=emcc [brotli]=brotli [gzip]=gzip [chromium]=chromium [firefox-esr]=firefox-esr
+    # fonts for Thai and Devanagari, whose letters the web page is checked to show whole
+    [fonts-tlwg-loma-otf]="" [fonts-lohit-deva]=""
+    # a monospace font of small ascent, above which Thai's letters rise
+    [fonts-urw-base35]=""
     # WebKitGTK's WebDriver and its MiniBrowser, on a virtual X server
     [webkit2gtk-driver]=WebKitWebDriver [xvfb]=Xvfb
     # the Orca screen reader reading the page, on that X server with a window

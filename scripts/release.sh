@@ -105,7 +105,7 @@ archive_folder() {
 
 # The web page, to unpack on any static host: the built site with its .br and
 # .gz copies, the server settings, the licence, and the notices of what the
-# WebAssembly and the page bundle (xterm.js; Emscripten's runtime and the C
+# WebAssembly and the page bundle (xterm.js, bidi-js; Emscripten's runtime and the C
 # and C++ libraries compiled in, as Debian's emscripten package states them).
 web_archive() {
     local folder=$work/squawkorama-$version-web
@@ -114,6 +114,7 @@ web_archive() {
     cp -R build/wasm/site "$folder/site"
     cp LICENSE build/wasm/hosting/{HOSTING,nginx.conf,apache.conf} "$folder/"
     cp node_modules/@xterm/xterm/LICENSE "$folder/notices/xterm.js-LICENSE.txt"
+    cp node_modules/bidi-js/LICENSE.txt "$folder/notices/bidi-js-LICENSE.txt"
     cp /usr/share/doc/emscripten/copyright "$folder/notices/emscripten-copyright.txt"
     find "$folder" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
     stamp "$folder"

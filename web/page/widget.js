@@ -1,8 +1,12 @@
 // Makes the page's terminal widget in its box, with the parts that stay on it
-// from run to run: the Unicode widths, the keyboard and the fitting.
+// from run to run: the Unicode widths, the keyboard, the fitting and the
+// reading order of right-to-left text.
 
+import { SchemeColours, schemeTheme } from './addons/colours.js';
 import { FONT_FAMILY, FitToWidth, ROWS, fitting } from './addons/fit.js';
 import { Keyboard } from './addons/keyboard.js';
+import { ReadingOrder } from './addons/reading_order.js';
+import { TextSpacing } from './addons/text_spacing.js';
 import { UnicodeWidths } from './addons/widths.js';
 import { nextFrame, nextTurn } from './turns.js';
 import { Terminal } from './xterm.mjs';
@@ -18,14 +22,36 @@ function loadStyleSheet(href) {
     });
 }
 
-// The room for the terminal's columns: the page's width but its own padding
-// and the box's.
-function widthFor(box) {
-    const padding = element => {
+// The room the page gives the terminal: the page's width but its own padding
+// and the box's padding and border, at the reader's font size and the
+// smallest the browser shows.
+function roomFor(box) {
+    const sides = element => {
         const style = getComputedStyle(element);
-        return parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
+        return ['paddingLeft', 'paddingRight', 'borderLeftWidth', 'borderRightWidth']
+            .map(side => parseFloat(style[side]))
+            .reduce((sum, width) => sum + width);
     };
-    return document.documentElement.clientWidth - padding(document.body) - padding(box);
+    return {
+        width: document.documentElement.clientWidth - sides(document.body) - sides(box),
+        rootSize: parseFloat(getComputedStyle(document.documentElement).fontSize),
+        leastSize: leastFontSize(box),
+    };
+}
+
+// The browser's smallest font size, as a reader may set it (Firefox's minimum
+// font size), in pixels: the height of text asked for at 1 px, as the browser
+// draws it, against that of text at 100 px.
+function leastFontSize(box) {
+    const height = size => {
+        const probe = box.appendChild(document.createElement('span'));
+        Object.assign(probe.style, { fontSize: `${size}px`, position: 'absolute' });
+        probe.textContent = 'x';
+        const { height: drawn } = probe.getBoundingClientRect();
+        probe.remove();
+        return drawn;
+    };
+    return (height(1) / height(100)) * 100;
 }
 
 // Starting the widget takes the main thread a while: it goes in pieces, each
@@ -33,15 +59,16 @@ function widthFor(box) {
 // its fitted size, not fitted once open.
 export async function openWidget(box) {
     await loadStyleSheet('xterm.css');
-    const width = () => widthFor(box);
-    const { columns, fontSize } = fitting(width());
+    const room = () => roomFor(box);
+    const { columns, ...sized } = fitting(room());
     await nextTurn();
     const terminal = new Terminal({
         cols: columns,
         rows: ROWS,
         convertEol: true, // the program ends its lines with a bare newline
         fontFamily: FONT_FAMILY,
-        fontSize,
+        ...sized,
+        theme: schemeTheme(box),
         scrollback: 1000,
         allowProposedApi: true, // for the Unicode widths, shared with the line editor
         // Its support for assistive technology comes on at the first read
@@ -59,8 +86,11 @@ export async function openWidget(box) {
     terminal.open(box);
     terminal.element.classList.add('kept-back');
     terminal.loadAddon(new Keyboard());
-    const fit = new FitToWidth(width);
+    terminal.loadAddon(new ReadingOrder());
+    const fit = new FitToWidth(room);
     terminal.loadAddon(fit);
+    terminal.loadAddon(new TextSpacing(fit));
+    terminal.loadAddon(new SchemeColours(box));
     window.terminal = terminal; // for the browser tests and the developer console
     await nextFrame();
     await nextFrame();

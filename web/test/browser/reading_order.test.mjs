@@ -1,0 +1,225 @@
+// Right-to-left text on the page's terminal, as a reader sees it, in
+// Chromium, Firefox and WebKitGTK: where each letter shows, measured from the
+// page's layout, the cursor where the next letter will show, and the phrase
+// reaching the program as typed. And the light and dark schemes in WebKitGTK,
+// which follows the GTK theme (display.test.mjs checks them in the others).
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+import {
+    PROMPT_END,
+    ParrotPage,
+    TITLE_ROWS,
+    launch,
+    screenRows,
+    serve,
+} from '@squawkorama/browsers/browser.mjs';
+import { WebKit } from '@squawkorama/browsers/webkit.mjs';
+import { contrast } from './readers.mjs';
+import { answered, prompted } from './screens.mjs';
+
+// Each phrase, what shows of it from left to right, and the column where the
+// next letter typed shows.
+const PHRASES = [
+    { name: 'Hebrew', phrase: 'שלום עולם', shows: 'םלוע םולש', cursor: 0 },
+    { name: 'Arabic', phrase: 'مرحبا بالعالم', shows: 'بالعالم مرحبا', cursor: 0 },
+    { name: 'mixed', phrase: 'abc שלום 42 עולם!', shows: 'abc םלוע 42 םולש!', cursor: 4 },
+];
+
+// Run in the page: the row on screen row `y` as it shows, from left to right,
+// each piece with its text, the bounds of its letters' ink box (from a DOM
+// range) and the columns it stands in; null until it is drawn.
+function shownRow(y) {
+    const top = window.terminal.element.querySelector('.xterm-rows > div').offsetHeight * y;
+    const row = document.querySelector(`.reading-order[style*="top: ${top}px"]`);
+    if (row === null) {
+        return null;
+    }
+    const box = row.getBoundingClientRect();
+    const cell = box.width / window.terminal.cols;
+    const measure = element => {
+        const range = document.createRange();
+        range.selectNodeContents(element);
+        const ink = range.getBoundingClientRect();
+        const place = element.getBoundingClientRect();
+        return {
+            text: element.textContent,
+            left: ink.left - box.left,
+            right: ink.right - box.left,
+            column: Math.round((place.left - box.left) / cell),
+            columns: Math.round(place.width / cell),
+        };
+    };
+    const pieces = [...row.querySelectorAll('.reading-order-text')].map(measure);
+    const cursor = row.querySelector('.reading-order-cursor');
+    return {
+        cell,
+        pieces: pieces.sort((a, b) => a.left - b.left),
+        cursor: cursor && measure(cursor).column,
+    };
+}
+
+// Run in the page: the colours of the page and of the terminal, as drawn.
+function schemeColours() {
+    const rgb = colour => colour.match(/\d+/gu).slice(0, 3).map(Number);
+    const { color, backgroundColor } = getComputedStyle(document.body);
+    const { foreground, background } = window.terminal.options.theme;
+    const hex = colour => colour.match(/[0-9a-f]{2}/giu).map(part => parseInt(part, 16));
+    return {
+        dark: matchMedia('(prefers-color-scheme: dark)').matches,
+        page: [rgb(color), rgb(backgroundColor)],
+        terminal: [hex(foreground), hex(background)],
+    };
+}
+
+// Engine `name` started: a page of the parrot opened in it for each test,
+// with scripts run in it and keys typed; in Chromium and Firefox, no error on
+// the page.
+async function startEngine(name) {
+    if (name === 'webkit') {
+        const webkit = await WebKit.launch();
+        const open = async url => {
+            const page = await webkit.newPage();
+            await page.goto(url);
+            return page;
+        };
+        return { open, close: () => webkit.close() };
+    }
+    const { browser, close } = await launch(name);
+    const open = async url => {
+        const parrot = await ParrotPage.open(browser, url);
+        const { page } = parrot;
+        const closePage = async () => {
+            await parrot.close();
+            assert.deepEqual(parrot.errors, [], 'errors on the page');
+        };
+        const type = text => page.keyboard.type(text);
+        return {
+            evaluate: page.evaluate.bind(page),
+            type,
+            press: keys => parrot.press(keys),
+            close: closePage,
+        };
+    };
+    return { open, close };
+}
+
+// Waits until `predicate(...args)`, run in the page, is true, and returns what it gave.
+async function waitFor(page, what, predicate, ...args) {
+    const deadline = Date.now() + 30000;
+    for (;;) {
+        const found = await page.evaluate(predicate, ...args).catch(() => null);
+        if (found) {
+            return found;
+        }
+        assert.ok(Date.now() < deadline, `timed out waiting for ${what}`);
+        await sleep(20);
+    }
+}
+
+// Waits until the screen shows `rows`.
+async function showsRows(page, rows) {
+    const deadline = Date.now() + 30000;
+    while (JSON.stringify(await page.evaluate(screenRows)) !== JSON.stringify(rows)) {
+        assert.ok(Date.now() < deadline, `timed out waiting for ${rows.at(-1)}`);
+        await sleep(20);
+    }
+}
+
+let server;
+before(async () => {
+    server = await serve();
+});
+after(async () => {
+    await server?.close();
+});
+
+for (const engine of ['chromium', 'firefox', 'webkit']) {
+    describe(engine, () => {
+        let browser;
+        before(async () => {
+            browser = await startEngine(engine);
+        });
+        after(async () => {
+            await browser?.close();
+        });
+
+        for (const { name, phrase, shows, cursor } of PHRASES) {
+            test(`${name} shows in reading order, a letter to a cell, and reaches the program as typed`, async t => {
+                const page = await browser.open(server.url);
+                t.after(() => page.close());
+                await showsRows(page, TITLE_ROWS);
+                await waitFor(
+                    page,
+                    'the focus',
+                    () => document.activeElement === window.terminal.textarea,
+                );
+                await page.type(phrase);
+                // The buffer keeps the order typed.
+                await showsRows(page, prompted(phrase));
+                // The row drawn again once it holds every letter typed, in
+                // whatever order.
+                const start = PROMPT_END.x;
+                const letters = text => [...text.replaceAll(' ', '')].sort().join('');
+                let row;
+                let typed;
+                let shown;
+                const deadline = Date.now() + 30000;
+                do {
+                    assert.ok(Date.now() < deadline, `timed out; the row shows ${shown}`);
+                    row = await waitFor(page, 'the row drawn', shownRow, PROMPT_END.y);
+                    typed = row.pieces.filter(({ column }) => column >= start);
+                    shown = typed.map(({ text }) => text).join('');
+                } while (letters(shown) !== letters(phrase));
+                assert.equal(shown.trimEnd(), shows, 'the order shown');
+                for (const piece of typed.filter(({ text }) => text.trim() !== '')) {
+                    // The letters' ink centred on their cells, evenly spaced
+                    // whatever the font that draws them.
+                    const centre = (piece.left + piece.right) / 2;
+                    const cellsCentre = (piece.column + piece.columns / 2) * row.cell;
+                    assert.ok(
+                        Math.abs(centre - cellsCentre) <= row.cell / 4,
+                        `${piece.text} off its cells: ${JSON.stringify(piece)}, cell ${row.cell}`,
+                    );
+                }
+                assert.equal(row.cursor, start + cursor, 'the cursor');
+                await page.press('Enter');
+                await showsRows(page, answered(phrase));
+            });
+        }
+    });
+}
+
+// WebKitGTK takes the scheme from the GTK theme its MiniBrowser starts with;
+// it has no forced colours, and its driver takes no screenshot through the
+// project's client, so the colours are those the page computes.
+describe('webkit: the light and dark schemes', () => {
+    for (const [scheme, theme] of [
+        ['light', 'Adwaita'],
+        ['dark', 'Adwaita:dark'],
+    ]) {
+        test(`${scheme}: the page and the terminal in it, text at 7:1`, async t => {
+            // The driver and its browser take this process's environment.
+            process.env.GTK_THEME = theme;
+            const webkit = await startEngine('webkit').finally(() => delete process.env.GTK_THEME);
+            let page;
+            t.after(async () => {
+                await page?.close();
+                await webkit.close();
+            });
+            page = await webkit.open(server.url);
+            await showsRows(page, TITLE_ROWS);
+            const colours = await page.evaluate(schemeColours);
+            assert.equal(colours.dark, scheme === 'dark');
+            for (const part of ['page', 'terminal']) {
+                const [text, background] = colours[part];
+                assert.equal(
+                    background.reduce((sum, c) => sum + c) > 384,
+                    scheme === 'light',
+                    `the ${part}'s background`,
+                );
+                assert.ok(contrast(text, background) >= 7, `the ${part}'s text`);
+            }
+        });
+    }
+});
