@@ -54,11 +54,13 @@ test('at every width the terminal fits, is legible or as large as 50 columns all
 test("the page's style sheet sizes the plain text as the terminal is sized", async () => {
     const page = await readFile(new URL('../../page/index.html', import.meta.url), 'utf8');
     const plainText = page.match(/#terminal > pre \{([^}]*)\}/u)[1];
-    assert.match(plainText, new RegExp(`font: ${FULL_FONT_SIZE}px/1\\.2 monospace`, 'u'));
+    // In rems, as the reader's font size sets them: 16 px at the default.
+    const fullSize = `${FULL_FONT_SIZE / 16}rem`;
+    assert.match(plainText, new RegExp(`font: ${fullSize}/1\\.2 monospace`, 'u'));
     assert.match(plainText, new RegExp(`width: ${MOST_COLUMNS}ch`, 'u'));
     assert.match(plainText, new RegExp(`height: ${ROWS}lh`, 'u'));
     // On a phone, at least the fewest columns, a cell 0.6 ems wide, and a
-    // fifth of an em to spare.
+    // fifth of an em to spare, within the box's padding and border.
     const [, phoneFont] = page.match(/#terminal > pre \{ font-size: min\(([^;]*)\);/u);
-    assert.equal(phoneFont, `${FULL_FONT_SIZE}px, (100vw - 1.5rem) / ${LEAST_COLUMNS * 0.6 + 0.2}`);
+    assert.equal(phoneFont, `${fullSize}, (100vw - 1.5rem - 2px) / ${LEAST_COLUMNS * 0.6 + 0.2}`);
 });
