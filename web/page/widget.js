@@ -2,7 +2,7 @@
 // from run to run: the Unicode widths, the keyboard, the fitting and the
 // reading order of right-to-left text.
 
-import { SchemeColours, schemeTheme } from './addons/colours.js';
+import { SchemeColours } from './addons/colours.js';
 import { FONT_FAMILY, FitToWidth, ROWS, fitting } from './addons/fit.js';
 import { Keyboard } from './addons/keyboard.js';
 import { ReadingOrder } from './addons/reading_order.js';
@@ -54,6 +54,32 @@ function leastFontSize(box) {
     return (height(1) / height(100)) * 100;
 }
 
+// The widget's theme from the colours the page's style sheet gives the box
+// for the reader's scheme.
+function themeFor(box) {
+    const style = getComputedStyle(box);
+    const colour = name => style.getPropertyValue(`--terminal-${name}`).trim();
+    return {
+        background: colour('background'),
+        foreground: colour('text'),
+        cursor: colour('text'),
+        cursorAccent: colour('background'),
+        selectionBackground: colour('selection'),
+    };
+}
+
+// Calls `changed` whenever a reader's own style may have come or gone: it
+// comes as a style sheet or a style attribute.
+function styleChanges(changed) {
+    const observer = new MutationObserver(changed);
+    observer.observe(document.head, { childList: true, subtree: true, characterData: true });
+    observer.observe(document.body, { childList: true });
+    for (const element of [document.documentElement, document.body]) {
+        observer.observe(element, { attributes: true, attributeFilter: ['style', 'class'] });
+    }
+    return { dispose: () => observer.disconnect() };
+}
+
 // Starting the widget takes the main thread a while: it goes in pieces, each
 // a task of its own, the browser's turn between them. The terminal is made at
 // its fitted size, not fitted once open.
@@ -68,7 +94,7 @@ export async function openWidget(box) {
         convertEol: true, // the program ends its lines with a bare newline
         fontFamily: FONT_FAMILY,
         ...sized,
-        theme: schemeTheme(box),
+        theme: themeFor(box),
         scrollback: 1000,
         allowProposedApi: true, // for the Unicode widths, shared with the line editor
         // Its support for assistive technology comes on at the first read
@@ -89,8 +115,8 @@ export async function openWidget(box) {
     terminal.loadAddon(new ReadingOrder());
     const fit = new FitToWidth(room);
     terminal.loadAddon(fit);
-    terminal.loadAddon(new TextSpacing(fit));
-    terminal.loadAddon(new SchemeColours(box));
+    terminal.loadAddon(new TextSpacing(fit, styleChanges));
+    terminal.loadAddon(new SchemeColours(() => themeFor(box)));
     window.terminal = terminal; // for the browser tests and the developer console
     await nextFrame();
     await nextFrame();

@@ -10,12 +10,16 @@ const PROBE_SIZE = 100; // px, for the spacing in ems to a hundredth
 
 export class TextSpacing extends Addon {
     #fit;
+    #styleChanges;
     #probe = null;
 
-    // `fit` is the terminal's FitToWidth.
-    constructor(fit) {
+    // `fit` is the terminal's FitToWidth; `styleChanges(changed)` calls
+    // `changed` whenever the page's style may have changed, until the
+    // IDisposable it returns is disposed of.
+    constructor(fit, styleChanges) {
         super();
         this.#fit = fit;
+        this.#styleChanges = styleChanges;
     }
 
     activate(terminal) {
@@ -30,15 +34,8 @@ export class TextSpacing extends Addon {
             letterSpacing: 0,
         });
         terminal.element.append(this.#probe);
-        // A reader's style comes as a style sheet or a style attribute.
-        const observer = new MutationObserver(() => this.#follow());
-        observer.observe(document.head, { childList: true, subtree: true, characterData: true });
-        observer.observe(document.body, { childList: true });
-        for (const element of [document.documentElement, document.body]) {
-            observer.observe(element, { attributes: true, attributeFilter: ['style', 'class'] });
-        }
         this.register(
-            { dispose: () => observer.disconnect() },
+            this.#styleChanges(() => this.#follow()),
             { dispose: () => this.#probe.remove() },
         );
         this.#follow();
