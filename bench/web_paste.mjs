@@ -7,8 +7,7 @@
 // Given two or more built sites (by default build/wasm/site alone), it pastes
 // into each in turn, so that the machine's load falls alike on each. Needs the
 // wasm preset's build and `npm ci`.
-import { setTimeout as sleep } from 'node:timers/promises';
-import { launch, serve } from '@squawkorama/browsers/browser.mjs';
+import { launch, serve, waitFor } from '@squawkorama/browsers/browser.mjs';
 import { commandLine, inTurn, median } from './rounds.mjs';
 
 const { rounds, sites } = commandLine(5);
@@ -33,9 +32,7 @@ async function pasteOnce(server) {
                 ?.translateToString(true)
                 .includes('SAY:');
         });
-    while (!(await asking())) {
-        await sleep(20);
-    }
+    await waitFor(asking, { what: 'the prompt' });
     const result = await page.evaluate(async () => {
         const terminal = window.terminal;
         const typed = 'POLLY WANTS A CRACKER '.repeat(50000).slice(0, (1 << 20) - 1);
