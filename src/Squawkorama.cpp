@@ -1,4 +1,6 @@
 #include <iostream>
+#include <string_view>
+#include <vector>
 
 #include "options.hpp"
 #include "parrot.hpp"
@@ -9,8 +11,10 @@ int main(int argc, char* argv[])
     namespace platform = squawkorama::platform;
 
     platform::prepare_standard_streams();
-    if (squawkorama::answer_command_line({argv + 1, argv + argc}, platform::command_line,
-                                         std::cout)) {
+    // The arguments after the program's name; a program started with none at
+    // all, as the web page starts it, has no name either.
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (squawkorama::answer_command_line(arguments, platform::command_line, std::cout)) {
         return 0;
     }
     squawkorama::run(std::cin, std::cout,
