@@ -74,8 +74,13 @@ class Pane:
             return ""
 
     def exit_status(self) -> int:
-        """Waits for the program to end; a signal N gives 128 + N."""
-        return int(self.wait_for(self.ended_with))
+        """Waits for the program to end and for tmux to have drawn all it
+        wrote; a signal N gives 128 + N."""
+        status = int(self.wait_for(self.ended_with))
+        # The status is written as the program ends, maybe before tmux has read
+        # all it wrote; tmux marks the pane dead once it has.
+        self.wait_for(lambda: self.tmux("display", "-p", "#{pane_dead}").strip() == "1")
+        return status
 
     def program_reads_its_input(self) -> bool:
         """Whether the program in the pane sits in a read of the terminal."""
@@ -150,10 +155,8 @@ class Terminal(unittest.TestCase):
         pane.type("a" * 300)
         pane.press_enter()
         self.assertEqual(pane.exit_status(), 0)
-        # The status is written as the program ends, maybe before tmux has
-        # drawn all it wrote.
         said = "   THE PARROT SAYS: " + "a" * 255 + " BWAAAAAAAAAAK"
-        pane.wait_for(lambda: said in "".join(pane.rows()))
+        self.assertIn(said, "".join(pane.rows()))
 
     def test_a_dumb_terminal_is_not_cleared(self):
         pane = self.start(env=["TERM=dumb"])

@@ -5,7 +5,6 @@
 // which follows the GTK theme (display.test.mjs checks them in the others).
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { setTimeout as sleep } from 'node:timers/promises';
 import {
     PROMPT_END,
     ParrotPage,
@@ -13,6 +12,8 @@ import {
     launch,
     screenRows,
     serve,
+    waitFor,
+    waitInPage,
 } from '@squawkorama/browsers/browser.mjs';
 import { WebKit } from '@squawkorama/browsers/webkit.mjs';
 import { contrast } from './readers.mjs';
@@ -104,26 +105,12 @@ async function startEngine(name) {
     return { open, close };
 }
 
-// Waits until `predicate(...args)`, run in the page, is true, and returns what it gave.
-async function waitFor(page, what, predicate, ...args) {
-    const deadline = Date.now() + 30000;
-    for (;;) {
-        const found = await page.evaluate(predicate, ...args).catch(() => null);
-        if (found) {
-            return found;
-        }
-        assert.ok(Date.now() < deadline, `timed out waiting for ${what}`);
-        await sleep(20);
-    }
-}
-
 // Waits until the screen shows `rows`.
-async function showsRows(page, rows) {
-    const deadline = Date.now() + 30000;
-    while (JSON.stringify(await page.evaluate(screenRows)) !== JSON.stringify(rows)) {
-        assert.ok(Date.now() < deadline, `timed out waiting for ${rows.at(-1)}`);
-        await sleep(20);
-    }
+function showsRows(page, rows) {
+    const wanted = JSON.stringify(rows);
+    return waitFor(async () => JSON.stringify(await page.evaluate(screenRows)) === wanted, {
+        what: rows.at(-1),
+    });
 }
 
 let server;
@@ -149,11 +136,7 @@ for (const engine of ['chromium', 'firefox', 'webkit']) {
                 const page = await browser.open(server.url);
                 t.after(() => page.close());
                 await showsRows(page, TITLE_ROWS);
-                await waitFor(
-                    page,
-                    'the focus',
-                    () => document.activeElement === window.terminal.textarea,
-                );
+                await waitInPage(page, () => document.activeElement === window.terminal.textarea);
                 await page.type(phrase);
                 // The buffer keeps the order typed.
                 await showsRows(page, prompted(phrase));
@@ -161,16 +144,16 @@ for (const engine of ['chromium', 'firefox', 'webkit']) {
                 // whatever order.
                 const start = PROMPT_END.x;
                 const letters = text => [...text.replaceAll(' ', '')].sort().join('');
-                let row;
-                let typed;
                 let shown;
-                const deadline = Date.now() + 30000;
-                do {
-                    assert.ok(Date.now() < deadline, `timed out; the row shows ${shown}`);
-                    row = await waitFor(page, 'the row drawn', shownRow, PROMPT_END.y);
-                    typed = row.pieces.filter(({ column }) => column >= start);
-                    shown = typed.map(({ text }) => text).join('');
-                } while (letters(shown) !== letters(phrase));
+                const { row, typed } = await waitFor(
+                    async () => {
+                        const drawn = await page.evaluate(shownRow, PROMPT_END.y).catch(() => null);
+                        const pieces = drawn?.pieces.filter(({ column }) => column >= start) ?? [];
+                        shown = pieces.map(({ text }) => text).join('');
+                        return letters(shown) === letters(phrase) && { row: drawn, typed: pieces };
+                    },
+                    { failure: () => new Error(`timed out; the row shows ${shown}`) },
+                );
                 assert.equal(shown.trimEnd(), shows, 'the order shown');
                 for (const piece of typed.filter(({ text }) => text.trim() !== '')) {
                     // The letters' ink centred on their cells, evenly spaced
