@@ -28,8 +28,10 @@ declare -A test_package_commands=(
     [emscripten]=emcc [brotli]=brotli [gzip]=gzip [chromium]=chromium [firefox-esr]=firefox-esr
     # fonts for Thai and Devanagari, whose letters the web page is checked to show whole
     [fonts-tlwg-loma-otf]="" [fonts-lohit-deva]=""
-    # a monospace font of small ascent, above which Thai's letters rise
-    [fonts-urw-base35]=""
+    # a monospace font of small ascent, above which Thai's letters rise; and
+    # the system's monospace font the page is measured in, which fontconfig
+    # would otherwise take from fonts-urw-base35
+    [fonts-urw-base35]="" [fonts-dejavu-core]=""
     # WebKitGTK's WebDriver and its MiniBrowser, on a virtual X server
     [webkit2gtk-driver]=WebKitWebDriver [xvfb]=Xvfb
     # the Orca screen reader reading the page, on that X server with a window
