@@ -51,6 +51,24 @@ after(async () => {
     await server?.close();
 });
 
+// Puppeteer sets a screen orientation with every viewport in Firefox, which
+// Firefox ESR 140 (Debian 12's before its security updates) does not know;
+// the viewport itself it sets.
+async function setViewport(page, viewport) {
+    try {
+        await page.setViewport(viewport);
+    } catch (error) {
+        if (!/unknown command emulation\.setScreenOrientationOverride/u.test(error.message)) {
+            throw error;
+        }
+        await waitInPage(
+            page,
+            ({ width, height }) => innerWidth === width && innerHeight === height,
+            viewport,
+        );
+    }
+}
+
 // The page for a reader of `settings` (see readers.mjs) in `reader`'s
 // browser, closed after test `t`, the browser too if opened for it.
 async function openReader(t, reader, settings) {
@@ -61,7 +79,7 @@ async function openReader(t, reader, settings) {
         await close();
     });
     parrot = await ParrotPage.open(browser, server.url, async page => {
-        await page.setViewport(settings.viewport ?? { width: 1000, height: 800 });
+        await setViewport(page, settings.viewport ?? { width: 1000, height: 800 });
         await prepare(page);
     });
     return parrot;
