@@ -30,6 +30,7 @@ export const FONT_FAMILY = 'monospace';
 // Thai's tallest and deepest letters and marks, which a font other than the
 // monospace one draws.
 const TALL_AND_DEEP = 'โปั้ฟิ์ฎฏฤ';
+const THAI = /\p{Script=Thai}/u;
 
 // The least line height, in the font's heights, at `fontSize`, that holds the
 // ink of every letter. The widget makes a row as high as the monospace font,
@@ -56,10 +57,12 @@ function inkLineHeight(fontSize) {
 // across, at the reader's font size `rootSize` (the full size is in rems) and
 // never below the smallest size the browser shows, `leastSize`; its cells
 // `letterSpacing` ems wider than the font's and its rows `lineHeight` times
-// as high as the font's, or as high as its letters need.
+// as high as the font's, or, once the screen has shown `thai`, as high as
+// Thai's letters need.
 export function fitting(
     { width, rootSize, leastSize },
     { letterSpacing = 0, lineHeight = 1 } = {},
+    thai = false,
 ) {
     // A character cell as the widget measures it: a W in the font.
     const measure = new OffscreenCanvas(1, 1).getContext('2d');
@@ -77,16 +80,30 @@ export function fitting(
         columns,
         fontSize,
         letterSpacing: spacing,
-        lineHeight: Math.max(lineHeight, inkLineHeight(fontSize)),
+        lineHeight: Math.max(lineHeight, thai ? inkLineHeight(fontSize) : 1),
     };
+}
+
+// Whether the rows in view hold any Thai.
+function showsThai(terminal) {
+    const buffer = terminal.buffer.active;
+    for (let y = 0; y < terminal.rows; y++) {
+        if (THAI.test(buffer.getLine(buffer.viewportY + y)?.translateToString(true) ?? '')) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Turning a phone fits the terminal again. The screen keeps what it shows:
 // the widget wraps the lines the new width cuts, and the line editor writes
-// again the line being typed.
+// again the line being typed. The rows are the font's own height, as high as
+// the plain text's before the widget, until Thai first shows: from then on as
+// high as its letters need.
 export class FitToWidth extends Addon {
     #terminal = null;
     #room;
+    #thai = false;
     // The reader's text spacing, in ems (text_spacing.js).
     spacing = { letterSpacing: 0, lineHeight: 1 };
 
@@ -99,10 +116,18 @@ export class FitToWidth extends Addon {
     activate(terminal) {
         this.#terminal = terminal;
         this.register(listen(window, 'resize', () => this.fit()));
+        this.register(
+            terminal.onWriteParsed(() => {
+                if (!this.#thai && showsThai(terminal)) {
+                    this.#thai = true;
+                    this.fit();
+                }
+            }),
+        );
     }
 
     fit() {
-        const { columns, ...options } = fitting(this.#room(), this.spacing);
+        const { columns, ...options } = fitting(this.#room(), this.spacing, this.#thai);
         Object.assign(this.#terminal.options, options);
         this.#terminal.resize(columns, this.#terminal.rows);
     }

@@ -7,6 +7,7 @@ import {
     OPENING,
     PROMPT_END,
     ParrotPage,
+    TITLE_ROWS,
     holdPause,
     waitInPage,
 } from '@squawkorama/browsers/browser.mjs';
@@ -105,6 +106,27 @@ inEachBrowser(
             const typed = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
             await parrot.page.keyboard.type(typed, { delay: 30 });
             await parrot.waitForScreen(prompted(typed));
+        });
+
+        test('the terminal keeps the height the plain text first showed as the widget takes over', async t => {
+            const parrot = await browser.openParrot(t, page =>
+                page.evaluateOnNewDocument(() => {
+                    window.terminalHeights = [];
+                    document.addEventListener('DOMContentLoaded', () => {
+                        new ResizeObserver(([entry]) =>
+                            window.terminalHeights.push(entry.borderBoxSize[0].blockSize),
+                        ).observe(document.getElementById('terminal'));
+                    });
+                }),
+            );
+            await parrot.waitForScreen(TITLE_ROWS);
+            await waitInPage(parrot.page, () => document.querySelector('#terminal > pre') === null);
+            const { heights, rows } = await parrot.page.evaluate(() => ({
+                heights: window.terminalHeights,
+                rows: window.terminal.rows,
+            }));
+            // The widget rounds its rows' height: half a pixel more a row at most.
+            assert.ok(Math.max(...heights) - heights[0] <= rows / 2, `${heights}`);
         });
     },
     { only: ['chromium'] },
