@@ -31,10 +31,11 @@ code() {
 }
 
 # wixl and msibuild date the package by the clock: it is stopped at the last
-# commit's date, or SOURCE_DATE_EPOCH.
+# commit's date, or SOURCE_DATE_EPOCH. Stopped (-f), not started there: a
+# clock that runs on gave a later second on a busy machine, and other bytes.
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$here" log -1 --format=%ct)}
 export TZ=UTC
-at_epoch() { faketime "$(date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" "$@"; }
+at_epoch() { faketime -f "$(date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" "$@"; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
