@@ -21,10 +21,10 @@ A255 = b"a" * 255
 NLB = NL.encode()
 
 
-def unread_input(proc) -> int:
-    """How many bytes written to the process's input pipe it has not read."""
+def unread(pipe) -> int:
+    """How many bytes written to a pipe are not read yet, asked at either end."""
     count = array.array("i", [0])
-    fcntl.ioctl(proc.stdin.fileno(), termios.FIONREAD, count)
+    fcntl.ioctl(pipe.fileno(), termios.FIONREAD, count)
     return count[0]
 
 
@@ -104,13 +104,6 @@ class EndOfInput(unittest.TestCase):
         self.assertEqual(run.stdout, transcript(b"HELLO"))
 
 
-def unread_output(stream) -> int:
-    """How many bytes are in the pipe that the test reads."""
-    count = array.array("i", [0])
-    fcntl.ioctl(stream.fileno(), termios.FIONREAD, count)
-    return count[0]
-
-
 class Pause(unittest.TestCase):
     def test_the_opening_screen_is_shown_through_the_pause_and_nothing_is_read(self):
         # The output pipe is filled ahead but for room for the opening: the
@@ -128,10 +121,10 @@ class Pause(unittest.TestCase):
             proc.stdin.flush()
 
             deadline = time.monotonic() + 30
-            while unread_output(stdout) < ahead + len(OPENING):
+            while unread(stdout) < ahead + len(OPENING):
                 self.assertLess(time.monotonic(), deadline, "the opening did not come")
                 time.sleep(0.01)
-            self.assertEqual(unread_input(proc), len(typed_ahead))
+            self.assertEqual(unread(proc.stdin), len(typed_ahead))
 
             got = read_at_least(stdout, ahead + len(OPENING))
             opening = got[ahead : ahead + len(OPENING)]
@@ -257,13 +250,16 @@ class Options(unittest.TestCase):
     TYPED_AHEAD = b"HELLO" + NLB + NLB
 
     def answer(self, *args) -> bytes:
-        with start(args=args) as proc:
-            proc.stdin.write(self.TYPED_AHEAD)
-            proc.stdin.flush()
+        # The input is in the pipe before the program starts, which may have
+        # answered and ended before a write after its start.
+        read_end, write_end = os.pipe()
+        os.write(write_end, self.TYPED_AHEAD)
+        with os.fdopen(write_end, "wb") as held_open, start(stdin=read_end, args=args) as proc:
+            os.close(read_end)
             # The answer fits the pipe: a program that went on to the run
             # would still be waiting here.
             self.assertEqual(proc.wait(timeout=30), 0)
-            self.assertEqual(unread_input(proc), len(self.TYPED_AHEAD))
+            self.assertEqual(unread(held_open), len(self.TYPED_AHEAD))
             return proc.stdout.read()
 
     def test_help_is_one_screen_whichever_way_it_is_asked_for(self):

@@ -31,7 +31,10 @@ const LETTER_SOUP = /\b(s{3,}|p{3,}|q{3,})\b/iu;
 // A new profile's first-run pages and prompts, which Orca would read, and
 // nothing fetched from the network. A new profile also loads a hidden New Tab
 // page as the page loads, which Orca takes for the page loaded ("Finished
-// loading New Tab"); a user's browser has had it loaded long before.
+// loading New Tab"); a user's browser has had it loaded long before. So too
+// the bar that warns of a machine without unprivileged user namespaces (a
+// chroot), which a user dismisses once: its events came with the page's and
+// made more than Orca takes at once.
 const FIREFOX_PREFERENCES = Object.entries({
     'app.update.enabled': false,
     'browser.aboutwelcome.enabled': false,
@@ -42,6 +45,7 @@ const FIREFOX_PREFERENCES = Object.entries({
     'datareporting.policy.dataSubmissionEnabled': false,
     'network.captive-portal-service.enabled': false,
     'network.connectivity-service.enabled': false,
+    'security.sandbox.warn_unprivileged_namespaces': false,
     'startup.homepage_welcome_url': '',
     'toolkit.telemetry.reportingpolicy.firstRun': false,
 })
