@@ -3,10 +3,11 @@
 // from an interactive bash in it as a user would start it, and the keys typed
 // at a person's pace.
 import assert from 'node:assert/strict';
-import { access, constants } from 'node:fs/promises';
+import { access, constants, readFile } from 'node:fs/promises';
 import { dirname, resolve } from 'node:path';
 import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import { LEAD, TITLE_ROWS } from '@squawkorama/browsers/texts.mjs';
 import { waitFor } from '@squawkorama/browsers/waiting.mjs';
 import { Desktop, HEARING_MS } from './desktop.mjs';
 
@@ -17,10 +18,22 @@ const PROGRAM = resolve(
 );
 const PHRASE = 'HELLO WORLD';
 
-// Orca says each row as the terminal shows it, blanks and all.
-const PROMPT = /WHAT DO YOU WANT TO\s+LEARN THE PARROT TO SAY/u;
-const SAID = new RegExp(`THE PARROT SAYS: ${PHRASE}(?![A-Z])`, 'u');
-const ENTER_ENDS_THE_RUN = /PRESS ENTER TO END/u;
+const golden = name => readFile(new URL(`../../../test/golden/${name}`, import.meta.url), 'latin1');
+// A text of the program's as Orca says it: its words, whatever the blanks and
+// line ends between them.
+const spoken = text =>
+    new RegExp(
+        text
+            .trim()
+            .split(/\s+/u)
+            .map(word => word.replace(/[.*+?^${}()|[\]\\]/gu, '\\$&'))
+            .join('\\s+'),
+        'u',
+    );
+const PICTURE_IN_WORDS = spoken(await golden('picture-in-words.txt'));
+const PROMPT = spoken(TITLE_ROWS.slice(-2).join(' '));
+const SAID = new RegExp(`${spoken(LEAD + PHRASE).source}(?![A-Z])`, 'u');
+const ENTER_ENDS_THE_RUN = spoken(await golden('enter-ends-the-run.txt'));
 const SHELL_PROMPT = /^\$\s*$/u;
 // The picture's letters, which the speech synthesizer spells out: its first
 // row "ss", the next "ssss", and so on.
@@ -44,11 +57,12 @@ function startTerminal(desktop) {
     );
 }
 
-// Types `command` at the shell's prompt once it is heard, and Return once the
-// echo of the keys has been said; resolves with the time of the Return and
-// the number of utterances heard before it.
+// Types `command` into the terminal once its window is heard to have the
+// focus (keys that come before bash reads them wait in the terminal), and
+// Return once the echo of the keys has been said; resolves with the time of
+// the Return and the number of utterances heard before it.
 async function startAtTheShell(desktop, command) {
-    const ready = await desktop.hear(SHELL_PROMPT);
+    const ready = await desktop.hear(/Terminal/u);
     await desktop.type(command);
     await waitFor(async () => (await desktop.heard()).at(-1).ended !== null, {
         what: 'the echo of the typed command to be said',
@@ -85,10 +99,11 @@ describe('GNOME Terminal', () => {
         await access(PROGRAM, constants.X_OK);
     });
 
-    test('with SQUAWKORAMA_NO_PICTURE set, Orca says the prompt before the user types, no letter of the picture, and that Enter ends the run', async t => {
+    test("with SQUAWKORAMA_NO_PICTURE set, Orca says the picture's name, the prompt before the user types, no letter of the picture, and that Enter ends the run", async t => {
         await inTerminal(t, async desktop => {
             const run = await startAtTheShell(desktop, 'SQUAWKORAMA_NO_PICTURE=1 squawkorama');
-            const asked = await desktop.hear(PROMPT, run.index);
+            const named = await desktop.hear(PICTURE_IN_WORDS, run.index);
+            const asked = await desktop.hear(PROMPT, named.index);
             t.diagnostic(`the prompt began ${(asked.time - run.time) / 1000} s after Return`);
 
             await desktop.type(PHRASE);
