@@ -119,11 +119,11 @@ describe('GNOME Terminal', () => {
         });
     });
 
-    // What Orca makes of the picture depends on timing: it says the rows as
-    // one to three long utterances, queued behind its echo of Return. Mostly
-    // they are said, for about a minute, before the prompt; on a busy machine
-    // they have been seen dropped whole at the clear, before they had begun,
-    // and the prompt said at once. Which came is recorded.
+    // Orca says the rows as one to three long utterances, queued behind its
+    // echo of Return, for about a minute before the prompt. On a busy machine
+    // the test's speech-dispatcher has dropped them (its generic module
+    // refuses a message that comes just as the one before ends), and then
+    // said the prompt at once. Which came is recorded.
     test('without it, Orca says the rows of the picture, or none of them, before the prompt', async t => {
         await inTerminal(t, async desktop => {
             const run = await startAtTheShell(desktop, 'squawkorama');
