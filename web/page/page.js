@@ -10,6 +10,8 @@ const box = document.getElementById('terminal');
 const [shown, asking] = ['shown', 'asking'].map(id => document.getElementById(id));
 const message = document.getElementById('message');
 const again = document.getElementById('again');
+// The picture's name, as the page gives it to the picture it comes with.
+const pictureName = box.querySelector(':scope > pre').ariaLabel;
 const program = new Program('squawkorama.wasm');
 
 // The terminal widget is most of what the page loads, and starting it takes
@@ -19,11 +21,7 @@ const program = new Program('squawkorama.wasm');
 const { promise: firstOutput, resolve: firstOutputShown } = Promise.withResolvers();
 const widget = firstOutput.then(async () => {
     await nextFrame();
-    const [{ openWidget }, { LineEditor }, { Announcer }] = await Promise.all([
-        import('./widget.js'),
-        import('./addons/line_editor.js'),
-        import('./addons/announcer.js'),
-    ]);
+    const { openWidget, LineEditor, Announcer } = await import('./widget.js');
     return { ...(await openWidget(box)), LineEditor, Announcer };
 });
 
@@ -35,7 +33,7 @@ async function run({ after }) {
     message.textContent = '';
     const earlyKeys = new EarlyKeys();
     // The keys are the widget's once it is in view.
-    const standIn = new StandIn(box, shown, () => earlyKeys.dispose());
+    const standIn = new StandIn(box, shown, () => earlyKeys.dispose(), pictureName);
     const { promise: interrupted, resolve: interrupt } = Promise.withResolvers();
     const ready = widget.then(({ terminal, fit, LineEditor, Announcer }) => {
         if (after) {
