@@ -1,4 +1,3 @@
-#include <iostream>
 #include <string_view>
 #include <vector>
 
@@ -11,13 +10,15 @@ int main(int argc, char* argv[])
     namespace platform = squawkorama::platform;
 
     platform::prepare_standard_streams();
+    squawkorama::ByteInput& in = platform::standard_input();
+    squawkorama::ByteOutput& out = platform::standard_output();
     // The arguments after the program's name; a program started with none at
     // all, as the web page starts it, has no name either.
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (squawkorama::answer_command_line(arguments, platform::command_line, std::cout)) {
+    if (squawkorama::answer_command_line(arguments, platform::command_line, out)) {
+        out.flush();
         return 0;
     }
-    squawkorama::run(std::cin, std::cout,
-                     {platform::pause, platform::clear, platform::input_is_console()});
+    squawkorama::run(in, out, {platform::pause, platform::clear, platform::input_is_console()});
     return 0;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <iosfwd>
 #include <string_view>
 #include <vector>
 
+#include "bytes.hpp"
 #include "platform/platform.hpp"
 
 namespace squawkorama {
@@ -14,6 +14,6 @@ namespace squawkorama {
 // nothing, when none is given: every other argument is ignored, and the run
 // starts as it would without them.
 bool answer_command_line(const std::vector<std::string_view>& arguments,
-                         const platform::CommandLine& conventions, std::ostream& out);
+                         const platform::CommandLine& conventions, ByteOutput& out);
 
 } // namespace squawkorama

@@ -10,6 +10,7 @@
 
 #include "in_process.hpp"
 #include "parrot.hpp"
+#include "stream_bytes.hpp"
 
 namespace {
 
@@ -29,7 +30,8 @@ const std::string title_screen = golden("title-screen.txt");
 
 Outcome run_with(const std::string& input, Input source)
 {
-    return run_in_process(input, source, [](std::ostream& shown) { shown << clear_mark; });
+    return run_in_process(input, source,
+                          [](squawkorama::ByteOutput& shown) { shown.write(clear_mark); });
 }
 
 // Keeps what is written until the stream is flushed, as a buffer in front of a
@@ -153,14 +155,16 @@ TEST(OpeningScreen, IsWholeAndFlushedWhenThePauseStartsAndNothingIsReadBeforeItE
     std::string shown_at_pause;
     std::streampos read_at_pause = -1;
     std::chrono::milliseconds paused{};
+    squawkorama::StreamInput input_bytes(in);
+    squawkorama::StreamOutput output_bytes(out);
 
-    squawkorama::run(in, out,
+    squawkorama::run(input_bytes, output_bytes,
                      {[&](std::chrono::milliseconds duration) {
                           paused = duration;
                           shown_at_pause = console.shown;
                           read_at_pause = in.tellg();
                       },
-                      [](std::ostream&) {}});
+                      [](squawkorama::ByteOutput&) {}});
 
     EXPECT_EQ(shown_at_pause, opening_screen);
     EXPECT_EQ(read_at_pause, std::streampos(0));
@@ -172,12 +176,14 @@ TEST(FailedWrites, ChangeNeitherTheReadsNorTheWait)
     std::istringstream in("HELLO\nX");
     std::ostream out(nullptr); // every write fails
     std::string waited;        // the pauses and the clear, in order
+    squawkorama::StreamInput input_bytes(in);
+    squawkorama::StreamOutput output_bytes(out);
 
-    squawkorama::run(in, out,
+    squawkorama::run(input_bytes, output_bytes,
                      {[&](std::chrono::milliseconds duration) {
                           waited += "pause " + std::to_string(duration.count()) + "ms, ";
                       },
-                      [&](std::ostream&) { waited += "clear"; }});
+                      [&](squawkorama::ByteOutput&) { waited += "clear"; }});
 
     EXPECT_EQ(waited, "pause 1200ms, clear");
     EXPECT_EQ(in.gcount(), 1) << "the acknowledgement should still take a byte";
