@@ -19,6 +19,9 @@ int main(int argc, char* argv[])
         out.flush();
         return 0;
     }
-    squawkorama::run(in, out, {platform::pause, platform::clear, platform::input_is_console()});
+    const squawkorama::Picture picture = squawkorama::picture_asked_for(
+        arguments, platform::environment_variable("SQUAWKORAMA_NO_PICTURE"));
+    squawkorama::run(in, out, {platform::pause, platform::clear, platform::input_is_console()},
+                     picture);
     return 0;
 }

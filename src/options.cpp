@@ -26,7 +26,7 @@ Request requested(const std::vector<std::string_view>& arguments, std::string_vi
 // One screen: it fits 80 columns and 24 rows with the shell's prompt.
 void write_help(ByteOutput& out, const platform::CommandLine& conventions)
 {
-    out.write("Usage: squawkorama [--help | --version]\n"
+    out.write("Usage: squawkorama [--no-picture | --help | --version]\n"
               "\n"
               "A parrot for the terminal: it shows its picture, asks what it should learn\n"
               "to say, reads one line and says it back three times with a squawk, then\n"
@@ -43,10 +43,13 @@ void write_help(ByteOutput& out, const platform::CommandLine& conventions)
         spelled += 2 + conventions.help_option.size();
     }
     // The descriptions in one column.
-    constexpr std::string_view column = "                ";
+    constexpr std::string_view column = "                  ";
     out.write(column.substr(std::min(spelled, column.size())));
     out.write("show this help and exit\n"
-              "      --version   show the version and licence and exit\n"
+              "      --version     show the version and licence and exit\n"
+              "      --no-picture  for a screen reader: the picture's name in one line, not\n"
+              "                    its letters, and a line saying that Enter ends the run;\n"
+              "                    also when SQUAWKORAMA_NO_PICTURE is set and not empty\n"
               "Any other argument is ignored.\n"
               "\n"
               "Exit status: always 0.\n"
@@ -78,6 +81,15 @@ bool answer_command_line(const std::vector<std::string_view>& arguments,
         break;
     }
     return false;
+}
+
+Picture picture_asked_for(const std::vector<std::string_view>& arguments,
+                          const char* no_picture_variable)
+{
+    const bool asked_by_argument =
+        std::find(arguments.begin(), arguments.end(), "--no-picture") != arguments.end();
+    const bool asked_by_variable = no_picture_variable != nullptr && *no_picture_variable != '\0';
+    return asked_by_argument || asked_by_variable ? Picture::in_words : Picture::drawn;
 }
 
 } // namespace squawkorama

@@ -35,6 +35,9 @@ constexpr std::string_view opening_screen =
     "     ppppppppppppppppppppppp  qqqqqqqqqqqqqq\n"
     "    ppppppppppppppppppppppp   qqqqqqqqqqqqqqq\n";
 
+// The picture's name, as the web page gives it to screen readers.
+constexpr std::string_view picture_in_words = "A parrot drawn in letters, MADE BY: KELDERWICK\n";
+
 constexpr std::string_view title_screen =
     "\n    SQUAWKORAMA   \n\n"
     "   WHAT DO YOU WANT TO  \n"
@@ -43,6 +46,7 @@ constexpr std::string_view title_screen =
 
 constexpr std::string_view echo_lead = "   THE PARROT SAYS: ";
 constexpr std::string_view squawk = " BWAAAAAAAAAAK";
+constexpr std::string_view enter_ends_the_run = "\n   PRESS ENTER TO END.";
 
 // 255 bytes of the phrase at most, and the terminating zero.
 constexpr std::size_t phrase_capacity = 256;
@@ -106,9 +110,9 @@ void drop_rest_of_line(ByteInput& in)
 
 } // namespace
 
-void run(ByteInput& in, ByteOutput& out, const Machine& machine)
+void run(ByteInput& in, ByteOutput& out, const Machine& machine, Picture picture)
 {
-    out.write(opening_screen);
+    out.write(picture == Picture::drawn ? opening_screen : picture_in_words);
     out.flush(); // the whole picture stays up through the pause, even on a pipe
     machine.pause(opening_pause);
     machine.clear(out);
@@ -124,6 +128,12 @@ void run(ByteInput& in, ByteOutput& out, const Machine& machine)
         out.write(echo_lead);
         out.write(said);
         out.write(ending);
+    }
+
+    // Only a line read whole waits for Enter: after a line cut short, or input
+    // that ended, the run ends at once, and the line would not be true.
+    if (picture == Picture::in_words && line.end == LineEnd::newline) {
+        out.write(enter_ends_the_run);
     }
     out.flush(); // the squawk is heard before the wait for Enter
 

@@ -25,6 +25,9 @@ void prepare_standard_streams();
 ByteInput& standard_input();
 ByteOutput& standard_output();
 
+// The value of the environment variable `name`, or null where it is not set.
+const char* environment_variable(const char* name);
+
 // Whether standard input is typed at a console rather than a pipe or a file.
 bool input_is_console();
 

@@ -44,6 +44,11 @@ ByteOutput& standard_output()
     return output;
 }
 
+const char* environment_variable(const char* name)
+{
+    return std::getenv(name);
+}
+
 bool input_is_console()
 {
     return isatty(STDIN_FILENO) != 0;

@@ -94,6 +94,11 @@ ByteOutput& standard_output()
     return output;
 }
 
+const char* environment_variable(const char* /*name*/)
+{
+    return nullptr; // the page has no environment
+}
+
 bool input_is_console()
 {
     return true; // typed at the page's terminal

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <iostream>
 #include <ostream>
 #include <streambuf>
@@ -199,6 +200,11 @@ ByteOutput& standard_output()
 {
     static StreamOutput output(std::cout);
     return output;
+}
+
+const char* environment_variable(const char* name)
+{
+    return std::getenv(name);
 }
 
 bool input_is_console()
