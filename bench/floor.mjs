@@ -5,12 +5,15 @@
 // machine's load falls alike on each. Prints each run's figures, the medians,
 // the page's first and largest contentful paint as a ratio of the floor's,
 // and the bytes each file of the page took as sent (Lighthouse's
-// total-byte-weight, headers included). Given a document, it also writes the
-// bytes' table in it, between the lines `<!-- bytes as sent -->` and
+// total-byte-weight, headers included). With --write, it also writes the
+// bytes' table in a document, between the lines `<!-- bytes as sent -->` and
 // `<!-- end of bytes as sent -->`.
 //
-//     node bench/floor.mjs [rounds] [document to write the bytes in]
+//     node bench/floor.mjs [--write=document] [rounds] [page's site] [floor's site]
 //
+// By default 3 rounds, the page of build/wasm/site and its floor; a page
+// built otherwise, such as an older one, is measured against the floor of the
+// site given last.
 // Needs the wasm preset's build and `npm ci`.
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
@@ -66,7 +69,7 @@ function bytesTable(page, floor) {
         .sort((a, b) => b.bytes - a.bytes)
         .map(({ file, bytes }) => `| \`${file}\` | ${thousands(bytes)} |`);
     return [
-        '| File | Bytes as sent |',
+        '| File (the largest, as Lighthouse lists them) | Bytes as sent |',
         '|---|---|',
         ...rows,
         `| **the page, in all** | **${thousands(page.bytes)}** |`,
@@ -85,15 +88,18 @@ function writeInto(document, table) {
 }
 
 async function main() {
-    const rounds = Number(process.argv[2] ?? 3);
-    const document = process.argv[3];
-    const floor = floorOf(site);
-    const roots = [site, floor];
+    const options = process.argv.slice(2);
+    const document = options.find(option => option.startsWith('--write='))?.slice(8);
+    const [rounds = 3, pageSite = site, floorSite = site] = options.filter(
+        option => !option.startsWith('--'),
+    );
+    const floor = floorOf(floorSite);
+    const roots = [pageSite, floor];
     const servers = await Promise.all(roots.map(root => serve(root)));
     const runs = [[], []];
     let version;
     try {
-        await inTurn(rounds, roots, async index => {
+        await inTurn(Number(rounds), roots, async index => {
             const lhr = await audit(servers[index].url, ['performance']);
             version = lhr.lighthouseVersion;
             runs[index].push(figures(lhr));
