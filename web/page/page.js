@@ -12,7 +12,9 @@ const message = document.getElementById('message');
 const again = document.getElementById('again');
 // The picture's name, as the page gives it to the picture it comes with.
 const pictureName = box.querySelector(':scope > pre').ariaLabel;
-const program = new Program('squawkorama.wasm');
+// The program is fetched once the page with its picture has been drawn, so
+// that nothing is loading before the first paint that it could be charged for.
+const program = nextFrame().then(() => new Program('squawkorama.wasm'));
 
 // The terminal widget is most of what the page loads, and starting it takes
 // the main thread a while: it is fetched, with the parts each run puts on it,
@@ -53,7 +55,8 @@ async function run({ after }) {
     // For whoever watches the page, the browser tests among them: how many
     // lines the run has asked for, the last of which it waits for.
     box.dataset.linesAsked = 0;
-    const parrot = await program
+    const loaded = await program;
+    const parrot = await loaded
         .start({
             write: bytes => standIn.write(bytes),
             readLine: () => {
