@@ -8,17 +8,21 @@
 #include <benchmark/benchmark.h>
 
 #include "parrot.hpp"
+#include "stream_bytes.hpp"
 
 namespace {
 
 void WholeRunWithoutThePause(benchmark::State& state)
 {
     const std::string input = std::string(static_cast<std::size_t>(state.range(0)), 'a') + "\n\n";
-    const squawkorama::Machine machine{[](std::chrono::milliseconds) {}, [](std::ostream&) {}};
+    const squawkorama::Machine machine{[](std::chrono::milliseconds) {},
+                                       [](squawkorama::ByteOutput&) {}};
     for (auto _ : state) {
         std::istringstream in(input);
         std::ostringstream out;
-        squawkorama::run(in, out, machine);
+        squawkorama::StreamInput input_bytes(in);
+        squawkorama::StreamOutput output_bytes(out);
+        squawkorama::run(input_bytes, output_bytes, machine);
         benchmark::DoNotOptimize(out.str().size());
     }
 }

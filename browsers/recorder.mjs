@@ -15,8 +15,22 @@ function recordTerminal(read) {
         lines: read.screenLines(terminal),
         cursor: read.cursorOf(terminal),
     });
-    // The plain text the page shows until its widget has loaded, as it changed.
+    // The plain text the page shows until its widget has loaded, as it changed,
+    // from what the page came with.
     window.earlyViews = [];
+    const record = text => {
+        const shown = { time: performance.now(), text };
+        window.earlyViews.push(shown);
+        requestAnimationFrame(() => {
+            shown.painted = performance.now();
+        });
+    };
+    document.addEventListener('DOMContentLoaded', () => {
+        const text = document.querySelector('#terminal > pre')?.textContent;
+        if (text) {
+            record(text);
+        }
+    });
     // Timed as the page adds to it, while the program writes: an observer of
     // the page's changes would be told only once the program had paused.
     const append = Element.prototype.append;
@@ -26,11 +40,7 @@ function recordTerminal(read) {
             this.matches('#terminal > pre') &&
             this.textContent !== window.earlyViews.at(-1)?.text
         ) {
-            const shown = { time: performance.now(), text: this.textContent };
-            window.earlyViews.push(shown);
-            requestAnimationFrame(() => {
-                shown.painted = performance.now();
-            });
+            record(this.textContent);
         }
     };
 

@@ -49,7 +49,7 @@ bool begin_utf8_character(const std::string& bytes)
 
 Outcome run_on(const std::string& input, Input source)
 {
-    return run_in_process(input, source, [](std::ostream&) {});
+    return run_in_process(input, source, [](squawkorama::ByteOutput&) {});
 }
 
 Outcome model(const std::string& input, Input source)

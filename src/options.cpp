@@ -1,8 +1,8 @@
 #include "options.hpp"
 
 #include <algorithm>
-#include <ostream>
-#include <string>
+#include <cstddef>
+#include <string_view>
 
 namespace squawkorama {
 namespace {
@@ -24,45 +24,51 @@ Request requested(const std::vector<std::string_view>& arguments, std::string_vi
 }
 
 // One screen: it fits 80 columns and 24 rows with the shell's prompt.
-void write_help(std::ostream& out, const platform::CommandLine& conventions)
+void write_help(ByteOutput& out, const platform::CommandLine& conventions)
 {
-    std::string help_spellings = "-h, --help";
+    out.write("Usage: squawkorama [--no-picture | --help | --version]\n"
+              "\n"
+              "A parrot for the terminal: it shows its picture, asks what it should learn\n"
+              "to say, reads one line and says it back three times with a squawk, then\n"
+              "waits for Enter.\n"
+              "\n"
+              "Teach it through a pipe; it ends where the input ends:\n"
+              "  echo POLLY WANTS A CRACKER | squawkorama\n"
+              "\n"
+              "  -h, --help");
+    std::size_t spelled = 10;
     if (!conventions.help_option.empty()) {
-        help_spellings.append(", ").append(conventions.help_option);
+        out.write(", ");
+        out.write(conventions.help_option);
+        spelled += 2 + conventions.help_option.size();
     }
-    help_spellings.resize(18, ' '); // the descriptions in one column
-    out << "Usage: squawkorama [--no-picture | --help | --version]\n"
-           "\n"
-           "A parrot for the terminal: it shows its picture, asks what it should learn\n"
-           "to say, reads one line and says it back three times with a squawk, then\n"
-           "waits for Enter.\n"
-           "\n"
-           "Teach it through a pipe; it ends where the input ends:\n"
-           "  echo POLLY WANTS A CRACKER | squawkorama\n"
-           "\n"
-        << "  " << help_spellings << "show this help and exit\n"
-        << "      --version     show the version and licence and exit\n"
-           "      --no-picture  for a screen reader: the picture's name in one line, not\n"
-           "                    its letters, and a line saying that Enter ends the run;\n"
-           "                    also when SQUAWKORAMA_NO_PICTURE is set and not empty\n"
-           "Any other argument is ignored.\n"
-           "\n"
-           "Exit status: always 0.\n"
-           "Manual: "
-        << conventions.manual << "\n";
+    // The descriptions in one column.
+    constexpr std::string_view column = "                  ";
+    out.write(column.substr(std::min(spelled, column.size())));
+    out.write("show this help and exit\n"
+              "      --version     show the version and licence and exit\n"
+              "      --no-picture  for a screen reader: the picture's name in one line, not\n"
+              "                    its letters, and a line saying that Enter ends the run;\n"
+              "                    also when SQUAWKORAMA_NO_PICTURE is set and not empty\n"
+              "Any other argument is ignored.\n"
+              "\n"
+              "Exit status: always 0.\n"
+              "Manual: ");
+    out.write(conventions.manual);
+    out.write("\n");
 }
 
-void write_version(std::ostream& out)
+void write_version(ByteOutput& out)
 {
-    out << "squawkorama " SQUAWKORAMA_VERSION "\n"
-           "Copyright 2026 The Squawkorama developers. ISC licence: free to use, copy,\n"
-           "modify and distribute, with no warranty.\n";
+    out.write("squawkorama " SQUAWKORAMA_VERSION "\n"
+              "Copyright 2026 The Squawkorama developers. ISC licence: free to use, copy,\n"
+              "modify and distribute, with no warranty.\n");
 }
 
 } // namespace
 
 bool answer_command_line(const std::vector<std::string_view>& arguments,
-                         const platform::CommandLine& conventions, std::ostream& out)
+                         const platform::CommandLine& conventions, ByteOutput& out)
 {
     switch (requested(arguments, conventions.help_option)) {
     case Request::help:

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <iosfwd>
 #include <string_view>
 #include <vector>
 
+#include "bytes.hpp"
 #include "parrot.hpp"
 #include "platform/platform.hpp"
 
@@ -15,7 +15,7 @@ namespace squawkorama {
 // nothing, when none is given: every other argument is ignored, and the run
 // starts as it would without them.
 bool answer_command_line(const std::vector<std::string_view>& arguments,
-                         const platform::CommandLine& conventions, std::ostream& out);
+                         const platform::CommandLine& conventions, ByteOutput& out);
 
 // The picture the run is to show: in words when --no-picture is among the
 // arguments, or when `no_picture_variable` (the environment's

@@ -1,9 +1,7 @@
 #include "parrot.hpp"
 
 #include <array>
-#include <istream>
-#include <limits>
-#include <ostream>
+#include <cstddef>
 #include <string_view>
 
 #include "utf8.hpp"
@@ -50,85 +48,104 @@ constexpr std::string_view echo_lead = "   THE PARROT SAYS: ";
 constexpr std::string_view squawk = " BWAAAAAAAAAAK";
 constexpr std::string_view enter_ends_the_run = "\n   PRESS ENTER TO END.";
 
-// Long enough for 255 bytes of the phrase and the terminating zero.
-constexpr std::streamsize phrase_capacity = 256;
+// 255 bytes of the phrase at most, and the terminating zero.
+constexpr std::size_t phrase_capacity = 256;
 
 constexpr std::chrono::milliseconds opening_pause{1200};
 
-void write(std::ostream& out, std::string_view text)
-{
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
+// How one line's read ended.
+enum class LineEnd {
+    newline,   // read whole, its newline taken
+    input_end, // the input ended first
+    cut_short, // 255 bytes stored and the line goes on
+};
 
-// The 255th byte may fall inside a character: the phrase then ends before
-// that character, which goes back to the input with the rest of the line,
-// so the parrot says only whole characters. Bytes that are not UTF-8 are
-// kept as they are.
-void leave_out_cut_character(std::istream& in, std::array<char, phrase_capacity>& phrase)
+struct Line {
+    std::array<char, phrase_capacity> phrase{}; // ends at its first zero
+    LineEnd end = LineEnd::input_end;
+};
+
+// Stores at most 255 bytes of a line. The 255th byte may fall inside a
+// character: the phrase then ends before that character, which goes back to
+// the input with the rest of the line, so the parrot says only whole
+// characters. Bytes that are not UTF-8 are kept as they are.
+Line read_line(ByteInput& in)
 {
-    using traits = std::istream::traits_type;
-    in.clear();
-    const auto next = in.peek(); // the byte that did not fit
-    std::size_t stored = phrase.size() - 1;
-    if (!traits::eq_int_type(next, traits::eof())) {
-        const std::string_view kept(phrase.data(), stored);
-        for (auto cut = utf8::bytes_of_cut_character(kept, traits::to_char_type(next)); cut > 0;
-             --cut) {
-            in.putback(phrase[--stored]);
+    Line line;
+    std::size_t stored = 0;
+    for (;;) {
+        const int byte = in.get();
+        if (byte == ByteInput::end) {
+            line.end = LineEnd::input_end;
+            break;
         }
+        const auto character = static_cast<char>(byte);
+        if (character == '\n') {
+            line.end = LineEnd::newline;
+            break;
+        }
+        if (stored == phrase_capacity - 1) {
+            // The byte that did not fit, and any character it ends, go back.
+            in.put_back(character);
+            const std::string_view kept(line.phrase.data(), stored);
+            for (auto cut = utf8::bytes_of_cut_character(kept, character); cut > 0; --cut) {
+                in.put_back(line.phrase[--stored]);
+            }
+            line.end = LineEnd::cut_short;
+            break;
+        }
+        line.phrase[stored++] = character;
     }
-    phrase[stored] = '\0';
-    in.setstate(std::ios::failbit);
+    line.phrase[stored] = '\0';
+    return line;
 }
 
-void drop_rest_of_line(std::istream& in)
+void drop_rest_of_line(ByteInput& in)
 {
-    in.clear();
-    in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    int byte = in.get();
+    while (byte != ByteInput::end && byte != '\n') {
+        byte = in.get();
+    }
 }
 
 } // namespace
 
-void run(std::istream& in, std::ostream& out, const Machine& machine, Picture picture)
+void run(ByteInput& in, ByteOutput& out, const Machine& machine, Picture picture)
 {
-    write(out, picture == Picture::drawn ? opening_screen : picture_in_words);
+    out.write(picture == Picture::drawn ? opening_screen : picture_in_words);
     out.flush(); // the whole picture stays up through the pause, even on a pipe
     machine.pause(opening_pause);
     machine.clear(out);
 
-    write(out, title_screen);
+    out.write(title_screen);
     out.flush(); // the prompt is up before the read waits for the user
-    std::array<char, phrase_capacity> phrase{};
-    // Stores at most 255 bytes; a longer line, or input that ends,
-    // leaves `in` failed, so the acknowledgement below returns at once.
-    in.getline(phrase.data(), phrase_capacity);
-    const bool line_cut_short = in.fail() && !in.eof();
-    if (line_cut_short) {
-        leave_out_cut_character(in, phrase);
-    }
+    const Line line = read_line(in);
 
     // The phrase ends at its first zero, even if the line went on after one.
-    const std::string_view said(phrase.data());
-    write(out, "\n\n");
+    const std::string_view said(line.phrase.data());
+    out.write("\n\n");
     for (const std::string_view ending : {"\n"sv, "\n"sv, squawk}) {
-        write(out, echo_lead);
-        write(out, said);
-        write(out, ending);
+        out.write(echo_lead);
+        out.write(said);
+        out.write(ending);
     }
 
-    // Only a good stream waits for Enter: after a line cut short, or input
+    // Only a line read whole waits for Enter: after a line cut short, or input
     // that ended, the run ends at once, and the line would not be true.
-    if (picture == Picture::in_words && in.good()) {
-        write(out, enter_ends_the_run);
+    if (picture == Picture::in_words && line.end == LineEnd::newline) {
+        out.write(enter_ends_the_run);
     }
     out.flush(); // the squawk is heard before the wait for Enter
-    const auto acknowledgement = in.get();
 
+    // One more byte, the Enter that ends the run, unless the line was cut
+    // short or the input has ended.
+    bool line_left_open = line.end == LineEnd::cut_short;
+    if (line.end == LineEnd::newline) {
+        const int acknowledgement = in.get();
+        line_left_open = acknowledgement != ByteInput::end && acknowledgement != '\n';
+    }
     // Left on a console, the rest of the line would be run by the shell. A
     // pipe or a file keeps it for whoever reads after the parrot.
-    const bool line_left_open =
-        line_cut_short ||
-        (in.good() && acknowledgement != std::istream::traits_type::to_int_type('\n'));
     if (machine.input_is_console && line_left_open) {
         drop_rest_of_line(in);
     }

@@ -2,16 +2,17 @@
 
 #include <chrono>
 #include <functional>
-#include <iosfwd>
+
+#include "bytes.hpp"
 
 namespace squawkorama {
 
-// What the run needs from the machine beyond its two streams, kept apart so
-// that tests can run it without the real wait and on a stream of their own.
+// What the run needs from the machine beyond its input and output, kept apart
+// so that tests can run it without the real wait and on bytes of their own.
 struct Machine {
     std::function<void(std::chrono::milliseconds)> pause;
     // Blanks the console that `out` is shown on, if it is shown on one.
-    std::function<void(std::ostream& out)> clear;
+    std::function<void(ByteOutput& out)> clear;
     // Standard input is typed at a console: what the parrot leaves of a line
     // there would be read next by whatever runs after it, the shell included.
     bool input_is_console = false;
@@ -25,7 +26,6 @@ enum class Picture { drawn, in_words };
 // Shows the parrot, learns one line from `in` and says it back three times
 // on `out`, then waits for one more byte unless the line read failed.
 // On a console it then drops the rest of the line it was reading.
-void run(std::istream& in, std::ostream& out, const Machine& machine,
-         Picture picture = Picture::drawn);
+void run(ByteInput& in, ByteOutput& out, const Machine& machine, Picture picture = Picture::drawn);
 
 } // namespace squawkorama

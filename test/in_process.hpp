@@ -9,6 +9,7 @@
 #include <string>
 
 #include "parrot.hpp"
+#include "stream_bytes.hpp"
 
 struct Outcome {
     std::string output;
@@ -21,11 +22,14 @@ struct Outcome {
 enum class Input { pipe, console };
 
 inline Outcome run_in_process(const std::string& input, Input source,
-                              const std::function<void(std::ostream&)>& clear)
+                              const std::function<void(squawkorama::ByteOutput&)>& clear)
 {
     std::istringstream in(input);
     std::ostringstream out;
-    squawkorama::run(in, out, {[](std::chrono::milliseconds) {}, clear, source == Input::console});
+    squawkorama::StreamInput input_bytes(in);
+    squawkorama::StreamOutput output_bytes(out);
+    squawkorama::run(input_bytes, output_bytes,
+                     {[](std::chrono::milliseconds) {}, clear, source == Input::console});
     Outcome outcome{out.str(), in.gcount() == 1, {}};
     in.clear();
     outcome.unread.assign(std::istreambuf_iterator<char>(in), {});

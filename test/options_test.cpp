@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "options.hpp"
+#include "stream_bytes.hpp"
 
 namespace {
 
@@ -40,7 +41,8 @@ struct Written {
 Written answer(const std::vector<std::string_view>& arguments, const CommandLine& conventions)
 {
     std::ostringstream out;
-    const bool answered = squawkorama::answer_command_line(arguments, conventions, out);
+    squawkorama::StreamOutput output_bytes(out);
+    const bool answered = squawkorama::answer_command_line(arguments, conventions, output_bytes);
     return {answered, out.str()};
 }
 

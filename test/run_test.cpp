@@ -12,6 +12,7 @@
 
 #include "in_process.hpp"
 #include "parrot.hpp"
+#include "stream_bytes.hpp"
 
 namespace {
 
@@ -35,7 +36,8 @@ using squawkorama::Picture;
 
 Outcome run_with(const std::string& input, Input source)
 {
-    return run_in_process(input, source, [](std::ostream& shown) { shown << clear_mark; });
+    return run_in_process(input, source,
+                          [](squawkorama::ByteOutput& shown) { shown.write(clear_mark); });
 }
 
 // Keeps what is written until the stream is flushed, as a buffer in front of a
@@ -167,14 +169,16 @@ TEST(OpeningScreen, IsWholeAndFlushedWhenThePauseStartsAndNothingIsReadBeforeItE
         std::string shown_at_pause;
         std::streampos read_at_pause = -1;
         std::chrono::milliseconds paused{};
+        squawkorama::StreamInput input_bytes(in);
+        squawkorama::StreamOutput output_bytes(out);
 
-        squawkorama::run(in, out,
+        squawkorama::run(input_bytes, output_bytes,
                          {[&](std::chrono::milliseconds duration) {
                               paused = duration;
                               shown_at_pause = console.shown;
                               read_at_pause = in.tellg();
                           },
-                          [](std::ostream&) {}},
+                          [](squawkorama::ByteOutput&) {}},
                          picture);
 
         EXPECT_EQ(shown_at_pause, opening);
@@ -226,11 +230,13 @@ TEST(Reads, WaitOnlyOnceWhatTheyAnswerIsShown)
         std::ostream out(&console);
         TypedLineByLine typed({"HELLO\n", "\n"}, console);
         std::istream in(&typed);
+        squawkorama::StreamInput input_bytes(in);
+        squawkorama::StreamOutput output_bytes(out);
 
-        squawkorama::run(
-            in, out,
-            {[](std::chrono::milliseconds) {}, [](std::ostream& shown) { shown << clear_mark; }},
-            picture);
+        squawkorama::run(input_bytes, output_bytes,
+                         {[](std::chrono::milliseconds) {},
+                          [](squawkorama::ByteOutput& shown) { shown.write(clear_mark); }},
+                         picture);
 
         ASSERT_EQ(typed.shown_at_each_wait.size(), 2U);
         EXPECT_EQ(typed.shown_at_each_wait[0], shown_per_read[0]);
@@ -261,9 +267,11 @@ TEST_P(PictureInWords, ReplacesThePictureAndSaysEnterEndsTheRunOnlyWhenItWaitsFo
     for (const Input source : {Input::pipe, Input::console}) {
         std::istringstream in(lesson.input);
         std::ostringstream out;
-        squawkorama::run(in, out,
+        squawkorama::StreamInput input_bytes(in);
+        squawkorama::StreamOutput output_bytes(out);
+        squawkorama::run(input_bytes, output_bytes,
                          {[](std::chrono::milliseconds) {},
-                          [](std::ostream& shown) { shown << clear_mark; },
+                          [](squawkorama::ByteOutput& shown) { shown.write(clear_mark); },
                           source == Input::console},
                          Picture::in_words);
         in.clear();
@@ -296,12 +304,14 @@ TEST(FailedWrites, ChangeNeitherTheReadsNorTheWait)
     std::istringstream in("HELLO\nX");
     std::ostream out(nullptr); // every write fails
     std::string waited;        // the pauses and the clear, in order
+    squawkorama::StreamInput input_bytes(in);
+    squawkorama::StreamOutput output_bytes(out);
 
-    squawkorama::run(in, out,
+    squawkorama::run(input_bytes, output_bytes,
                      {[&](std::chrono::milliseconds duration) {
                           waited += "pause " + std::to_string(duration.count()) + "ms, ";
                       },
-                      [&](std::ostream&) { waited += "clear"; }});
+                      [&](squawkorama::ByteOutput&) { waited += "clear"; }});
 
     EXPECT_EQ(waited, "pause 1200ms, clear");
     EXPECT_EQ(in.gcount(), 1) << "the acknowledgement should still take a byte";

@@ -2,13 +2,14 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <ostream>
+#include <iostream>
 #include <string_view>
 #include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "stream_bytes.hpp"
 #include "terminal.hpp"
 
 namespace squawkorama::platform {
@@ -31,6 +32,23 @@ void prepare_standard_streams()
     }
 }
 
+ByteInput& standard_input()
+{
+    static StreamInput input(std::cin);
+    return input;
+}
+
+ByteOutput& standard_output()
+{
+    static StreamOutput output(std::cout);
+    return output;
+}
+
+const char* environment_variable(const char* name)
+{
+    return std::getenv(name);
+}
+
 bool input_is_console()
 {
     return isatty(STDIN_FILENO) != 0;
@@ -41,7 +59,7 @@ void pause(std::chrono::milliseconds duration)
     std::this_thread::sleep_for(duration);
 }
 
-void clear(std::ostream& out)
+void clear(ByteOutput& out)
 {
     if (isatty(STDOUT_FILENO) == 0) {
         return; // a pipe or a file: no console, and the transcript stays plain
@@ -50,7 +68,8 @@ void clear(std::ostream& out)
     if (term != nullptr && std::string_view(term) == "dumb") {
         return;
     }
-    out << clear_screen << std::flush;
+    out.write(clear_screen);
+    out.flush();
 }
 
 } // namespace squawkorama::platform

@@ -1,9 +1,7 @@
 #include "platform.hpp"
 
 #include <array>
-#include <iostream>
-#include <ostream>
-#include <streambuf>
+#include <cstddef>
 
 #include <emscripten.h>
 
@@ -30,41 +28,46 @@ namespace {
 
 // Passes every write straight on, so that nothing is held back at the end of
 // the run, which here never reaches the runtime's exit.
-class TerminalOutput : public std::streambuf {
-  protected:
-    int_type overflow(int_type ch) override
+class TerminalOutput : public ByteOutput {
+  public:
+    void write(std::string_view bytes) override
     {
-        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
-            const char byte = traits_type::to_char_type(ch);
-            show_on_terminal(&byte, 1);
-        }
-        return traits_type::not_eof(ch);
+        show_on_terminal(bytes.data(), static_cast<int>(bytes.size()));
     }
 
-    std::streamsize xsputn(const char* bytes, std::streamsize size) override
-    {
-        show_on_terminal(bytes, static_cast<int>(size));
-        return size;
-    }
+    void flush() override {}
 };
 
-class TypedInput : public std::streambuf {
-  protected:
-    int_type underflow() override
+class TypedInput : public ByteInput {
+  public:
+    int get() override
     {
-        if (gptr() == egptr()) {
-            const int count =
-                wait_for_typed_input(buffer_.data(), static_cast<int>(buffer_.size()));
-            if (count <= 0) {
-                return traits_type::eof();
-            }
-            setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
+        if (given_back_ > 0) {
+            return static_cast<unsigned char>(returned_[--given_back_]);
         }
-        return traits_type::to_int_type(*gptr());
+        if (next_ == count_ && !ended_) {
+            count_ = wait_for_typed_input(buffer_.data(), static_cast<int>(buffer_.size()));
+            next_ = 0;
+            ended_ = count_ <= 0;
+        }
+        if (ended_) {
+            return end;
+        }
+        return static_cast<unsigned char>(buffer_[static_cast<std::size_t>(next_++)]);
+    }
+
+    void put_back(char byte) override
+    {
+        returned_[given_back_++] = byte;
     }
 
   private:
     std::array<char, 4096> buffer_{};
+    int next_ = 0;
+    int count_ = 0;
+    bool ended_ = false;
+    std::array<char, 4> returned_{}; // the bytes given back, the last first out
+    std::size_t given_back_ = 0;
 };
 
 } // namespace
@@ -76,11 +79,24 @@ void prepare_standard_streams()
 {
     // Emscripten's own standard input asks with a dialog box, and its
     // standard output shows only whole lines, and those on the developer
-    // console. std::cin stays tied to std::cout.
-    static TerminalOutput output;
+    // console: the run reads and writes through the page instead.
+}
+
+ByteInput& standard_input()
+{
     static TypedInput input;
-    std::cout.rdbuf(&output);
-    std::cin.rdbuf(&input);
+    return input;
+}
+
+ByteOutput& standard_output()
+{
+    static TerminalOutput output;
+    return output;
+}
+
+const char* environment_variable(const char* /*name*/)
+{
+    return nullptr; // the page has no environment
 }
 
 bool input_is_console()
@@ -94,9 +110,9 @@ void pause(std::chrono::milliseconds duration)
     emscripten_sleep(static_cast<unsigned>(duration.count()));
 }
 
-void clear(std::ostream& out)
+void clear(ByteOutput& out)
 {
-    out << clear_screen << std::flush;
+    out.write(clear_screen);
 }
 
 } // namespace squawkorama::platform

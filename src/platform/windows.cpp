@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <iostream>
 #include <ostream>
 #include <streambuf>
@@ -10,6 +11,7 @@
 
 #include <windows.h>
 
+#include "stream_bytes.hpp"
 #include "windows_console_text.hpp"
 
 namespace squawkorama::platform {
@@ -188,6 +190,23 @@ void prepare_standard_streams()
     }
 }
 
+ByteInput& standard_input()
+{
+    static StreamInput input(std::cin);
+    return input;
+}
+
+ByteOutput& standard_output()
+{
+    static StreamOutput output(std::cout);
+    return output;
+}
+
+const char* environment_variable(const char* name)
+{
+    return std::getenv(name);
+}
+
 bool input_is_console()
 {
     return is_console(GetStdHandle(STD_INPUT_HANDLE));
@@ -200,7 +219,7 @@ void pause(std::chrono::milliseconds duration)
 
 // What the command interpreter's "cls" does, without starting one: every cell
 // of the screen buffer blank in the current colours, the cursor top-left.
-void clear(std::ostream& out)
+void clear(ByteOutput& out)
 {
     // Text still held in the stream would otherwise land on the cleared screen.
     out.flush();

@@ -10,7 +10,11 @@ const box = document.getElementById('terminal');
 const [shown, asking] = ['shown', 'asking'].map(id => document.getElementById(id));
 const message = document.getElementById('message');
 const again = document.getElementById('again');
-const program = new Program('squawkorama.wasm');
+// The picture's name, as the page gives it to the picture it comes with.
+const pictureName = box.querySelector(':scope > pre').ariaLabel;
+// The program is fetched once the page with its picture has been drawn, so
+// that nothing is loading before the first paint that it could be charged for.
+const program = nextFrame().then(() => new Program('squawkorama.wasm'));
 
 // The terminal widget is most of what the page loads, and starting it takes
 // the main thread a while: it is fetched, with the parts each run puts on it,
@@ -19,11 +23,7 @@ const program = new Program('squawkorama.wasm');
 const { promise: firstOutput, resolve: firstOutputShown } = Promise.withResolvers();
 const widget = firstOutput.then(async () => {
     await nextFrame();
-    const [{ openWidget }, { LineEditor }, { Announcer }] = await Promise.all([
-        import('./widget.js'),
-        import('./addons/line_editor.js'),
-        import('./addons/announcer.js'),
-    ]);
+    const { openWidget, LineEditor, Announcer } = await import('./widget.js');
     return { ...(await openWidget(box)), LineEditor, Announcer };
 });
 
@@ -35,7 +35,7 @@ async function run({ after }) {
     message.textContent = '';
     const earlyKeys = new EarlyKeys();
     // The keys are the widget's once it is in view.
-    const standIn = new StandIn(box, shown, () => earlyKeys.dispose());
+    const standIn = new StandIn(box, shown, () => earlyKeys.dispose(), pictureName);
     const { promise: interrupted, resolve: interrupt } = Promise.withResolvers();
     const ready = widget.then(({ terminal, fit, LineEditor, Announcer }) => {
         if (after) {
@@ -55,7 +55,8 @@ async function run({ after }) {
     // For whoever watches the page, the browser tests among them: how many
     // lines the run has asked for, the last of which it waits for.
     box.dataset.linesAsked = 0;
-    const parrot = await program
+    const loaded = await program;
+    const parrot = await loaded
         .start({
             write: bytes => standIn.write(bytes),
             readLine: () => {

@@ -3,7 +3,10 @@
 // and passes later writes straight on. The plain text stays until the widget
 // is needed to show more, and the widget out of view until then, where it
 // draws nothing: the picture is drawn once, as plain text, not again as the
-// program pauses. (The keys pressed meanwhile: early_keys.js.)
+// program pauses. The page comes with the first run's plain text already
+// written in it, as the build ran the program (web/tools/first_html.mjs): the
+// stand-in adds only what the page does not already show. (The keys pressed
+// meanwhile: early_keys.js.)
 //
 // The focus is on the widget's box from the page's start, the box an
 // application to screen readers (index.html): so that a screen reader that
@@ -14,14 +17,13 @@
 
 import { Addon } from './addons/addon.js';
 
-// What the program shows first, for those who do not see it.
-const PICTURE = 'A parrot drawn in letters, MADE BY: KELDERWICK';
-
 export class StandIn extends Addon {
     #box;
     #chunks = [];
     #decoder = new TextDecoder();
     #view;
+    #written = '';
+    #name;
     #said;
     #onShow;
     #stopped = false;
@@ -31,15 +33,17 @@ export class StandIn extends Addon {
     // The text is shown in the widget's box, in its font and colours, about
     // the widget's size (the page's style sheet), so that the page hardly
     // moves when the widget comes. The page holds the first run's element
-    // from the start.
-    // `said` is a live region, for the picture's text; `onShow()` is called
+    // from the start, with the picture and its name for those who do not see
+    // it.
+    // `said` is a live region, for the picture's name; `onShow()` is called
     // as the widget comes into view.
-    constructor(box, said, onShow) {
+    constructor(box, said, onShow, pictureName) {
         super();
         this.#box = box;
         this.#view =
             box.querySelector(':scope > pre') ?? box.appendChild(document.createElement('pre'));
-        Object.assign(this.#view, { role: 'img', ariaLabel: PICTURE });
+        Object.assign(this.#view, { role: 'img', ariaLabel: pictureName });
+        this.#name = pictureName;
         this.#said = said;
         this.#onShow = onShow;
         said.textContent = '';
@@ -63,12 +67,20 @@ export class StandIn extends Addon {
         // eslint-disable-next-line no-control-regex
         const end = text.search(/[\0-\x08\x0b-\x1f\x7f]/u);
         this.#stopped = end >= 0;
-        this.#view.append(this.#stopped ? text.slice(0, end) : text);
+        this.#written += this.#stopped ? text.slice(0, end) : text;
+        const held = this.#view.textContent;
+        if (held.startsWith(this.#written)) {
+            return;
+        }
+        if (!this.#written.startsWith(held)) {
+            this.#view.replaceChildren();
+        }
+        this.#view.append(this.#written.slice(this.#view.textContent.length));
     }
 
     // Once, while the picture shows, as the program pauses.
     sayPicture() {
-        this.#said.textContent = PICTURE;
+        this.#said.textContent = this.#name;
     }
 
     // The widget stays out of view while the plain text shows all written so

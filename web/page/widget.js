@@ -1,6 +1,6 @@
 // Makes the page's terminal widget in its box, with the parts that stay on it
 // from run to run: the Unicode widths, the keyboard, the fitting and the
-// reading order of right-to-left text.
+// reading order of right-to-left text; and gives the parts each run puts on it.
 
 import { SchemeColours } from './addons/colours.js';
 import { FONT_FAMILY, FitToWidth, ROWS, fitting } from './addons/fit.js';
@@ -9,7 +9,11 @@ import { ReadingOrder } from './addons/reading_order.js';
 import { TextSpacing } from './addons/text_spacing.js';
 import { UnicodeWidths } from './addons/widths.js';
 import { nextFrame, nextTurn } from './turns.js';
-import { Terminal } from './xterm.mjs';
+import { Terminal } from '@xterm/xterm';
+
+// The parts each run puts on the widget, loaded with it.
+export { Announcer } from './addons/announcer.js';
+export { LineEditor } from './addons/line_editor.js';
 
 // The widget's style sheet comes with the widget, so that the page's first
 // paint does not wait for it.

@@ -1,8 +1,9 @@
-// Draws the page's icons from the parrot drawn in letters (web/icon.txt), as
-// the terminal would show it: every letter a white block, a character cell
-// twice as high as it is wide, on the terminal's black.
+// Draws the page's icons from the parrot drawn in letters, as the program
+// writes it first (web/tools/first_output.mjs) and the terminal would show it:
+// every small letter a white block, a character cell twice as high as it is
+// wide, on the terminal's black. The credit beside it, in capitals, is left out.
 //
-//     node web/tools/icons.mjs <drawing> <folder>
+//     node web/tools/icons.mjs <first output> <folder>
 //
 // Writes icon-192.png and icon-512.png, the picture filling most of the
 // square, and icon-maskable-512.png, the picture within the middle 80 % that
@@ -13,7 +14,7 @@ import { PNG } from 'pngjs';
 
 const [drawingFile, folder] = process.argv.slice(2);
 
-const drawn = /\S/u;
+const drawn = /\p{Ll}/u;
 const white = [255, 255, 255];
 const black = [0, 0, 0];
 

@@ -1,9 +1,13 @@
-# Writes the service worker for the built site: the files it keeps, each with
-# its SHA-256, and its cache named by a hash of them all, so that any change
-# to any of them makes a new set. Run by the build:
-#     cmake -DSITE=<folder> -DFILES=<name,name,...> -DTEMPLATE=<in> -DOUTPUT=<out> -P service_worker.cmake
+# Writes the service worker for the built site: every file it keeps (all in
+# the site but the licences, the source maps, the compressed copies and the
+# worker itself), each with its SHA-256, and its cache named by a hash of them
+# all, so that any change to any of them makes a new set. Run by the build,
+# once every other file of the site is written:
+#     cmake -DSITE=<folder> -DTEMPLATE=<in> -DOUTPUT=<out> -P service_worker.cmake
 cmake_minimum_required(VERSION 3.25)
-string(REPLACE "," ";" files "${FILES}")
+file(GLOB_RECURSE files RELATIVE "${SITE}" "${SITE}/*")
+list(FILTER files EXCLUDE REGEX "(-LICENSE\\.txt|\\.map|\\.br|\\.gz|^service_worker\\.js)$")
+list(SORT files)
 set(listing "")
 set(entries "")
 foreach(file IN LISTS files)

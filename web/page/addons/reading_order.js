@@ -6,7 +6,7 @@
 // The widget draws every row left to right, in the order written; its public
 // API has no way to draw a row otherwise, but decorations draw over its rows.
 
-import bidiFactory from '../bidi.mjs';
+import bidiFactory from 'bidi-js';
 import { Addon, listen } from './addon.js';
 import { cursorColumn, visualOrder } from './visual_order.js';
 

@@ -13,7 +13,7 @@ import {
     waitFor,
     waitInPage,
 } from '@squawkorama/browsers/browser.mjs';
-import { CHECKED_WITH } from '../../page/addons/widget_internals.js';
+import { CHECKED_WITH, accessibilityRows } from '../../page/addons/widget_internals.js';
 import { inEachBrowser } from './fixture.mjs';
 
 const axeSource = await readFile(
@@ -51,11 +51,15 @@ inEachBrowser(browser => {
     test(`the widget's rows for assistive technology are where the page takes them, as in xterm.js ${CHECKED_WITH}`, async t => {
         const parrot = await browser.openParrot(t);
         await parrot.waitForScreen(TITLE_ROWS);
-        const rows = await waitInPage(parrot.page, async () => {
-            const { accessibilityRows } = await import('./addons/widget_internals.js');
-            const found = accessibilityRows(window.terminal);
-            return found?.children.length > 0 && [...found.children].map(row => row.textContent);
-        });
+        // The page's own function, as its source has it: the page holds it
+        // only inside its bundle.
+        const rows = await waitInPage(
+            parrot.page,
+            `(() => {
+                const found = (${accessibilityRows})(window.terminal);
+                return found?.children.length > 0 && [...found.children].map(row => row.textContent);
+            })()`,
+        );
         assert.deepEqual(
             rows.slice(0, TITLE_ROWS.length).map(row => row.trimEnd()),
             TITLE_ROWS.map(row => row.trimEnd()),

@@ -32,7 +32,7 @@ inEachBrowser(
                 await page.setBypassServiceWorker(true);
                 await page.setRequestInterception(true);
                 page.on('request', async request => {
-                    if (new URL(request.url()).pathname === '/xterm.mjs') {
+                    if (new URL(request.url()).pathname === '/widget.js') {
                         await held;
                     }
                     await request.continue();

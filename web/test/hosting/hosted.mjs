@@ -46,7 +46,7 @@ if (strict) {
     const expected = [
         { path: './', type: /^text\/html/u },
         { path: 'squawkorama.wasm', type: /^application\/wasm$/u },
-        { path: 'xterm.mjs', type: /^text\/javascript$/u },
+        { path: 'widget.js', type: /^text\/javascript$/u },
         { path: 'xterm.css', type: /^text\/css$/u },
         { path: 'manifest.webmanifest', type: /^application\/manifest\+json$/u },
     ];

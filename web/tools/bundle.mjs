@@ -1,0 +1,69 @@
+// Bundles the page's modules, xterm.js and bidi-js among them, with esbuild:
+// page.js and what it imports at once in one file, and each module it imports
+// later (the widget, the line editor, the service worker's registration,
+// bidi-js at the first right-to-left text) in a file of its own, loaded when
+// first imported; the code they share in chunks. Minified, with source maps.
+// The files of the bundle written before are removed first, so the site holds
+// only this bundle's (the service worker keeps every file in the site).
+//
+// The program's JavaScript glue, which the page imports as ./squawkorama.js,
+// is the one the WebAssembly was linked with.
+//
+//     node web/tools/bundle.mjs <page folder> <glue> <site folder> <list of files written>
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { join, relative, resolve } from 'node:path';
+import { build } from 'esbuild';
+
+const [pageFolder, glue, site, listFile] = process.argv.slice(2);
+
+function previousFiles() {
+    try {
+        return readFileSync(listFile, 'utf8').split('\n').filter(Boolean);
+    } catch {
+        return [];
+    }
+}
+for (const file of previousFiles()) {
+    for (const copy of ['', '.br', '.gz']) {
+        rmSync(join(site, file + copy), { force: true });
+    }
+}
+
+const { metafile } = await build({
+    // The modules loaded later are entry points too, for names that say what
+    // they are; page.js imports each by its own.
+    entryPoints: [
+        ...['page', 'widget', 'offline'].map(name => join(pageFolder, `${name}.js`)),
+        { in: resolve(glue), out: 'squawkorama' },
+    ],
+    outdir: site,
+    bundle: true,
+    splitting: true,
+    format: 'esm',
+    // As the modules are written: every browser the page runs in has it all.
+    target: 'esnext',
+    minify: true,
+    sourcemap: true,
+    entryNames: '[name]',
+    chunkNames: 'chunk-[hash]',
+    // V8's hint to compile all of a file as it arrives, off the main thread,
+    // rather than each function at its first call: nearly all of each is run
+    // as soon as it is loaded.
+    banner: { js: '//# allFunctionsCalledOnLoad' },
+    legalComments: 'none',
+    metafile: true,
+    logLevel: 'warning',
+    plugins: [
+        {
+            name: 'program',
+            setup(esbuild) {
+                // esbuild reads the filter in Go's syntax, which has no flags.
+                esbuild.onResolve({ filter: /^\.\/squawkorama\.js$/ }, () => ({
+                    path: resolve(glue),
+                }));
+            },
+        },
+    ],
+});
+const written = Object.keys(metafile.outputs).map(path => relative(site, path));
+writeFileSync(listFile, `${written.join('\n')}\n`);
