@@ -21,6 +21,7 @@ const LINES = [
     { name: 'Latin, digits, Arabic, brackets', line: 'abc שלום 42 עולם! مرحبا بالعالم (1)' },
     { name: 'quotes and guillemets', line: 'x «שלום» "עולם" [ציטוט] {x} <y>' },
     { name: 'starting right to left', line: 'שלום, world! "ציטוט" {x}' },
+    { name: 'vowel points and wide characters', line: 'שָׁלוֹם 中文 (אב)' },
     { name: 'wider than a row, each row on its own', line: LONG.repeat(3) },
 ];
 
