@@ -39,7 +39,7 @@ export function placeInOrder(cells, spans, pieces, cursorColumn) {
     const showsCursor = cursorAt === -1 ? -1 : cursorColumn(cursorAt);
     const placed = [];
     for (const { column, width, text, columns } of pieces) {
-        const span = spans[columns[0]]?.cloneNode(false) ?? document.createElement('span');
+        const span = spans[columns[0]] ?? document.createElement('span');
         // Centred in its cells, so that letters of any width, and of any
         // font, stand evenly spaced.
         span.style.letterSpacing = '';
@@ -50,9 +50,11 @@ export function placeInOrder(cells, spans, pieces, cursorColumn) {
             span.textContent = text;
             span.classList.add('reading-order-joined');
         } else {
-            const drawn = spans[columns[0]]?.textContent ?? ' ';
-            // Mirrored, unless the widget draws the cell otherwise.
-            span.textContent = drawn === cells[columns[0]].text ? text : drawn;
+            // Mirrored, unless the widget draws the cell otherwise (a
+            // space for a blank or an invisible cell).
+            if (span.textContent === cells[columns[0]].text) {
+                span.textContent = text;
+            }
         }
         placed.push(span);
         if (showsCursor >= column && showsCursor < column + width) {

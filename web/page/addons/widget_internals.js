@@ -1,7 +1,7 @@
 // What the page needs of the terminal widget that its public API does not
 // give, each written here alone, as xterm.js 6.0.0 has it. Its tests
 // (web/test/unit/widget_internals.test.mjs, and in the browsers
-// web/test/browser/accessibility.test.mjs and reading_order.test.mjs) fail
+// web/test/browser/accessibility.test.mjs and the reading_order tests) fail
 // when a release changes it.
 
 export const CHECKED_WITH = '6.0.0';

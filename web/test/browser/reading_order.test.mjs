@@ -1,8 +1,11 @@
 // Right-to-left text on the page's terminal, as a reader sees it, in
 // Chromium, Firefox and WebKitGTK: where each letter shows, measured from the
 // page's layout, the cursor where the next letter will show, and the phrase
-// reaching the program as typed. And the light and dark schemes in WebKitGTK,
-// which follows the GTK theme (display.test.mjs checks them in the others).
+// reaching the program as typed; every frame while a phrase is typed in
+// reading order, none in the order typed. And the light and dark schemes in
+// WebKitGTK, which follows the GTK theme (display.test.mjs checks them in
+// the others). The pixels are checked in reading_order_pixels.test.mjs and
+// reading_order_look.test.mjs.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
