@@ -1,8 +1,11 @@
 // Right-to-left text on the page's terminal, as a reader sees it, in
 // Chromium, Firefox and WebKitGTK: where each letter shows, measured from the
 // page's layout, the cursor where the next letter will show, and the phrase
-// reaching the program as typed. And the light and dark schemes in WebKitGTK,
-// which follows the GTK theme (display.test.mjs checks them in the others).
+// reaching the program as typed; every frame while a phrase is typed in
+// reading order, none in the order typed. And the light and dark schemes in
+// WebKitGTK, which follows the GTK theme (display.test.mjs checks them in
+// the others). The pixels are checked in reading_order_pixels.test.mjs and
+// reading_order_look.test.mjs.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
@@ -16,6 +19,8 @@ import {
     waitInPage,
 } from '@squawkorama/browsers/browser.mjs';
 import { WebKit } from '@squawkorama/browsers/webkit.mjs';
+import bidiFactory from 'bidi-js';
+import { visualOrder } from '../../page/addons/visual_order.js';
 import { contrast } from './readers.mjs';
 import { answered, prompted } from './screens.mjs';
 
@@ -28,12 +33,11 @@ const PHRASES = [
 ];
 
 // Run in the page: the row on screen row `y` as it shows, from left to right,
-// each piece with its text, the bounds of its letters' ink box (from a DOM
-// range) and the columns it stands in; null until it is drawn.
+// each of its spans with its text, the bounds of its letters' ink box (from
+// a DOM range) and the columns it stands in; null while it is not shown.
 function shownRow(y) {
-    const top = window.terminal.element.querySelector('.xterm-rows > div').offsetHeight * y;
-    const row = document.querySelector(`.reading-order[style*="top: ${top}px"]`);
-    if (row === null) {
+    const row = window.terminal.element.querySelector('.xterm-rows').children[y];
+    if (getComputedStyle(row).visibility !== 'visible') {
         return null;
     }
     const box = row.getBoundingClientRect();
@@ -51,13 +55,58 @@ function shownRow(y) {
             columns: Math.round(place.width / cell),
         };
     };
-    const pieces = [...row.querySelectorAll('.reading-order-text')].map(measure);
-    const cursor = row.querySelector('.reading-order-cursor');
+    const pieces = [...row.children].filter(span => span.textContent !== '').map(measure);
+    const cursor = row.querySelector('.xterm-cursor');
     return {
         cell,
         pieces: pieces.sort((a, b) => a.left - b.left),
         cursor: cursor && measure(cursor).column,
     };
+}
+
+// What a row of `columns` cells holding `text` shows from left to right, in
+// reading order, its spans' texts in turn.
+function readingOrder(text, columns) {
+    const cells = [...text].map(character => ({ text: character.trim(), width: 1 }));
+    while (cells.length < columns) {
+        cells.push({ text: '', width: 1 });
+    }
+    const pieces = visualOrder(bidiFactory(), cells);
+    return (pieces === null ? text : pieces.map(piece => piece.text).join('')).trimEnd();
+}
+
+// Run in the page: every frame from now on, what screen row `y` shows, its
+// spans' texts from left to right; the frames that show other than one of
+// `allowed`, and how many frames showed the row, in `window.framesSeen`.
+function watchFrames(y, allowed) {
+    const seen = { shown: 0, otherwise: [], stop: false };
+    window.framesSeen = seen;
+    const watch = () => {
+        const row = window.terminal.element.querySelector('.xterm-rows').children[y];
+        if (getComputedStyle(row).visibility === 'visible') {
+            const left = span => span.getBoundingClientRect().left;
+            const shown = [...row.children]
+                .filter(span => span.textContent !== '')
+                .sort((a, b) => left(a) - left(b))
+                .map(span => span.textContent)
+                .join('')
+                .trimEnd();
+            seen.shown++;
+            if (!allowed.includes(shown)) {
+                seen.otherwise.push(shown);
+            }
+        }
+        if (!seen.stop) {
+            requestAnimationFrame(watch);
+        }
+    };
+    requestAnimationFrame(watch);
+}
+
+// Run in the page: what watchFrames saw, the watch stopped.
+function framesSeen() {
+    window.framesSeen.stop = true;
+    return window.framesSeen;
 }
 
 // Run in the page: the colours of the page and of the terminal, as drawn.
@@ -170,6 +219,32 @@ for (const engine of ['chromium', 'firefox', 'webkit']) {
                 await showsRows(page, answered(phrase));
             });
         }
+
+        test('a row with right-to-left text is never painted in the order typed', async t => {
+            const page = await browser.open(server.url);
+            t.after(() => page.close());
+            await showsRows(page, TITLE_ROWS);
+            await waitInPage(page, () => document.activeElement === window.terminal.textarea);
+            const phrase = PHRASES.at(-1).phrase;
+            const columns = await page.evaluate(() => window.terminal.cols);
+            const prompt = TITLE_ROWS.at(-1);
+            const allowed = [...phrase, ''].map((_, typed) =>
+                readingOrder(prompt + phrase.slice(0, typed), columns),
+            );
+            await page.evaluate(watchFrames, PROMPT_END.y, allowed);
+            for (const letter of phrase) {
+                await page.type(letter);
+            }
+            await showsRows(page, prompted(phrase));
+            const last = allowed.at(-1);
+            await waitFor(async () => (await page.evaluate(shownRow, PROMPT_END.y)) !== null, {
+                what: last,
+            });
+            await waitInPage(page, () => window.framesSeen.shown > 0);
+            const { shown, otherwise } = await page.evaluate(framesSeen);
+            t.diagnostic(`${shown} frames watched`);
+            assert.deepEqual(otherwise, [], 'frames not in reading order');
+        });
     });
 }
 

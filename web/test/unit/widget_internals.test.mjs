@@ -1,12 +1,19 @@
 // What the page takes of the terminal widget beyond its public API
 // (widget_internals.js), checked on the widget's own emulator: a release that
-// packs a character's properties otherwise fails here. (Where the widget
-// keeps its rows for assistive technology is checked in the browsers.)
+// packs a character's properties otherwise fails here, and one whose cells
+// give their characters otherwise than its DOM renderer draws them. (Where
+// the widget keeps its rows for assistive technology, and how its renderer
+// draws a row, are checked in the browsers.)
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import xtermHeadless from '@xterm/headless';
-import { CHECKED_WITH, kindIn, packProperties } from '../../page/addons/widget_internals.js';
-import { flush } from './terminal.mjs';
+import {
+    CHECKED_WITH,
+    drawnLength,
+    kindIn,
+    packProperties,
+} from '../../page/addons/widget_internals.js';
+import { emulator, flush } from './terminal.mjs';
 
 const KIND = 5;
 
@@ -65,5 +72,23 @@ for (const { name, first, second, cells } of cases) {
             KIND,
             'the kind handed back with the next character',
         );
+    });
+}
+
+// What the DOM renderer draws of a cell, in code units of its span's text.
+const DRAWN = [
+    { name: 'a letter', written: 'a', length: 1 },
+    { name: 'a letter with a vowel point', written: '\u05e9\u05b8', length: 2 },
+    { name: 'a blank', written: '', length: 1 },
+    { name: 'a wide character', written: '中', length: 1 },
+    { name: 'beyond the first plane', written: '\u{10900}', length: 2 },
+    { name: 'an invisible letter, drawn as a space', written: '\x1b[8mab', length: 1 },
+];
+
+for (const { name, written, length } of DRAWN) {
+    test(`as in xterm.js ${CHECKED_WITH}, the text drawn of a cell: ${name}`, async () => {
+        const terminal = emulator({ written });
+        await flush(terminal);
+        assert.equal(drawnLength(terminal.buffer.active.getLine(0).getCell(0)), length);
     });
 }
