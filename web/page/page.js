@@ -96,5 +96,10 @@ function report(error) {
 
 run({ after: false }).catch(report);
 again.addEventListener('click', () => run({ after: true }).catch(report));
-// Keeping the page's files for the next visit (offline.js) waits for the widget.
-widget.then(() => import('./offline.js'));
+// The service worker keeps the page's files for the visits after this one,
+// offline too (service_worker.js). It is registered once the widget has
+// loaded: the first visit's picture and widget do not wait for it, and their
+// files are in the browser's cache by then.
+if ('serviceWorker' in navigator) {
+    widget.then(() => navigator.serviceWorker.register('service_worker.js'));
+}

@@ -1,7 +1,7 @@
 // Bundles the page's modules, xterm.js and bidi-js among them, with esbuild:
 // page.js and what it imports at once in one file, and each module it imports
-// later (the widget, the line editor, the service worker's registration,
-// bidi-js at the first right-to-left text) in a file of its own, loaded when
+// later (the widget with its addons and style sheet, bidi-js at the first
+// right-to-left text) in a file of its own, loaded when
 // first imported; the code they share in chunks. Minified, with source maps.
 // The files of the bundle written before are removed first, so the site holds
 // only this bundle's (the service worker keeps every file in the site).
@@ -9,12 +9,12 @@
 // The program's JavaScript glue, which the page imports as ./squawkorama.js,
 // is the one the WebAssembly was linked with.
 //
-//     node web/tools/bundle.mjs <page folder> <glue> <site folder> <list of files written>
+//     node web/tools/bundle.mjs <page folder> <glue> <xterm.css> <site folder> <list of files written>
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join, relative, resolve } from 'node:path';
 import { build } from 'esbuild';
 
-const [pageFolder, glue, site, listFile] = process.argv.slice(2);
+const [pageFolder, glue, xtermStyleSheet, site, listFile] = process.argv.slice(2);
 
 function previousFiles() {
     try {
@@ -33,8 +33,10 @@ const { metafile } = await build({
     // The modules loaded later are entry points too, for names that say what
     // they are; page.js imports each by its own.
     entryPoints: [
-        ...['page', 'widget', 'offline'].map(name => join(pageFolder, `${name}.js`)),
+        ...['page', 'widget'].map(name => join(pageFolder, `${name}.js`)),
         { in: resolve(glue), out: 'squawkorama' },
+        // The widget's style sheet, loaded with the widget.
+        { in: xtermStyleSheet, out: 'xterm' },
     ],
     outdir: site,
     bundle: true,
