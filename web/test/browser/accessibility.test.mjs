@@ -121,13 +121,14 @@ async function treeAndLiveRegions(browser, t) {
         `the prompt "${prompt}" is exposed`,
     );
     // And said when asked: the live region that says it holds it.
-    assert.match(
-        await parrot.page.$eval(
-            '#asking',
-            live => `${live.getAttribute('aria-live')}: ${live.textContent}`,
-        ),
-        /^polite: .*WHAT DO YOU WANT TO LEARN THE PARROT TO SAY:$/u,
+    const asked = await parrot.page.$eval(
+        '#asking',
+        live => `${live.getAttribute('aria-live')}: ${live.textContent}`,
     );
+    const question = TITLE_ROWS.slice(-2)
+        .map(row => row.trim())
+        .join(' ');
+    assert.ok(asked.startsWith('polite: ') && asked.endsWith(question), asked);
 
     await parrot.type('HELLO');
     await parrot.press('Enter');
