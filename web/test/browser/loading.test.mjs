@@ -125,8 +125,13 @@ inEachBrowser(
                 heights: window.terminalHeights,
                 rows: window.terminal.rows,
             }));
-            // The widget rounds its rows' height: half a pixel more a row at most.
-            assert.ok(Math.max(...heights) - heights[0] <= rows / 2, `${heights}`);
+            // The widget rounds its rows' height up: half a pixel more a row at
+            // most, never less.
+            const [first] = heights;
+            assert.ok(
+                heights.every(height => height >= first && height - first <= rows / 2),
+                `heights ${heights}`,
+            );
         });
     },
     { only: ['chromium'] },
