@@ -10,6 +10,7 @@ import {
     waitFor,
     waitInPage,
 } from '@squawkorama/browsers/browser.mjs';
+import { FULL_FONT_SIZE, LEAST_COLUMNS, MOST_COLUMNS } from '../../page/addons/fit.js';
 import { inEachBrowser } from './fixture.mjs';
 import { answered, prompted, wholeRun } from './screens.mjs';
 
@@ -65,8 +66,9 @@ const cursorAfter = (typed, columns) => {
     const end = PROMPT_END.x + typed.length;
     return { x: end % columns, y: PROMPT_END.y + Math.floor(end / columns) };
 };
-// A tenth of a pixel more font on 50 columns of monospace (0.6 ems each) is 3 pixels.
-const FONT_STEP_ROOM = 3.1;
+// A tenth of a pixel more font on the fewest columns of monospace (0.6 ems
+// each) is that many pixels, a tenth more.
+const FONT_STEP_ROOM = LEAST_COLUMNS * 0.6 * 0.1 + 0.1;
 const PHRASE = 'PIECES OF EIGHT, PIECES OF SILVER';
 
 inEachBrowser(
@@ -95,11 +97,11 @@ inEachBrowser(
                     `the terminal ends at ${shown.right} of ${shown.clientWidth}`,
                 );
                 assert.equal(shown.wrapped, false, 'the picture wrapped');
-                assert.ok(shown.columns >= 50, `${shown.columns} columns`);
+                assert.ok(shown.columns >= LEAST_COLUMNS, `${shown.columns} columns`);
                 if (fontSize === 'at least 12 px') {
                     assert.ok(shown.fontSize >= 12, `a font of ${shown.fontSize} px`);
                 } else {
-                    assert.equal(shown.columns, 50);
+                    assert.equal(shown.columns, LEAST_COLUMNS);
                     assert.ok(
                         shown.room < FONT_STEP_ROOM,
                         `${shown.room} px to spare at ${shown.fontSize} px`,
@@ -150,15 +152,15 @@ inEachBrowser(
             await waitForLines(parrot, prompted(PHRASE));
 
             await parrot.page.setViewport(phone(915, 412));
-            await waitInPage(parrot.page, () => window.terminal.cols === 80);
-            assert.equal((await layout(parrot)).fontSize, 15);
+            await waitInPage(parrot.page, cols => window.terminal.cols === cols, MOST_COLUMNS);
+            assert.equal((await layout(parrot)).fontSize, FULL_FONT_SIZE);
             await parrot.waitForScreen(prompted(PHRASE));
-            assert.deepEqual((await parrot.screen()).cursor, cursorAfter(PHRASE, 80));
+            assert.deepEqual((await parrot.screen()).cursor, cursorAfter(PHRASE, MOST_COLUMNS));
 
             await parrot.page.setViewport(phone(412));
-            await waitInPage(parrot.page, () => window.terminal.cols === 50);
+            await waitInPage(parrot.page, cols => window.terminal.cols === cols, LEAST_COLUMNS);
             await waitForLines(parrot, prompted(PHRASE));
-            assert.deepEqual((await parrot.screen()).cursor, cursorAfter(PHRASE, 50));
+            assert.deepEqual((await parrot.screen()).cursor, cursorAfter(PHRASE, LEAST_COLUMNS));
             for (let count = 0; count < 'SILVER'.length; count++) {
                 await parrot.press('Backspace');
             }
