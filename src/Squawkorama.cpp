@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <iostream>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,9 @@ int main(int argc, char* argv[])
     if (squawkorama::answer_command_line(arguments, platform::command_line, std::cout)) {
         return 0;
     }
+    const squawkorama::Picture picture =
+        squawkorama::picture_asked_for(arguments, std::getenv("SQUAWKORAMA_NO_PICTURE"));
     squawkorama::run(std::cin, std::cout,
-                     {platform::pause, platform::clear, platform::input_is_console()});
+                     {platform::pause, platform::clear, platform::input_is_console()}, picture);
     return 0;
 }

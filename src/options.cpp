@@ -1,5 +1,6 @@
 #include "options.hpp"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -29,8 +30,8 @@ void write_help(std::ostream& out, const platform::CommandLine& conventions)
     if (!conventions.help_option.empty()) {
         help_spellings.append(", ").append(conventions.help_option);
     }
-    help_spellings.resize(16, ' '); // the descriptions in one column
-    out << "Usage: squawkorama [--help | --version]\n"
+    help_spellings.resize(18, ' '); // the descriptions in one column
+    out << "Usage: squawkorama [--no-picture | --help | --version]\n"
            "\n"
            "A parrot for the terminal: it shows its picture, asks what it should learn\n"
            "to say, reads one line and says it back three times with a squawk, then\n"
@@ -40,7 +41,10 @@ void write_help(std::ostream& out, const platform::CommandLine& conventions)
            "  echo POLLY WANTS A CRACKER | squawkorama\n"
            "\n"
         << "  " << help_spellings << "show this help and exit\n"
-        << "      --version   show the version and licence and exit\n"
+        << "      --version     show the version and licence and exit\n"
+           "      --no-picture  for a screen reader: the picture's name in one line, not\n"
+           "                    its letters, and a line saying that Enter ends the run;\n"
+           "                    also when SQUAWKORAMA_NO_PICTURE is set and not empty\n"
            "Any other argument is ignored.\n"
            "\n"
            "Exit status: always 0.\n"
@@ -71,6 +75,15 @@ bool answer_command_line(const std::vector<std::string_view>& arguments,
         break;
     }
     return false;
+}
+
+Picture picture_asked_for(const std::vector<std::string_view>& arguments,
+                          const char* no_picture_variable)
+{
+    const bool asked_by_argument =
+        std::find(arguments.begin(), arguments.end(), "--no-picture") != arguments.end();
+    const bool asked_by_variable = no_picture_variable != nullptr && *no_picture_variable != '\0';
+    return asked_by_argument || asked_by_variable ? Picture::in_words : Picture::drawn;
 }
 
 } // namespace squawkorama

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "parrot.hpp"
 #include "platform/platform.hpp"
 
 namespace squawkorama {
@@ -15,5 +16,12 @@ namespace squawkorama {
 // starts as it would without them.
 bool answer_command_line(const std::vector<std::string_view>& arguments,
                          const platform::CommandLine& conventions, std::ostream& out);
+
+// The picture the run is to show: in words when --no-picture is among the
+// arguments, or when `no_picture_variable` (the environment's
+// SQUAWKORAMA_NO_PICTURE, null where it is not set) is not empty, as
+// NO_COLOR is read; drawn otherwise.
+Picture picture_asked_for(const std::vector<std::string_view>& arguments,
+                          const char* no_picture_variable);
 
 } // namespace squawkorama

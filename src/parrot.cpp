@@ -37,6 +37,9 @@ constexpr std::string_view opening_screen =
     "     ppppppppppppppppppppppp  qqqqqqqqqqqqqq\n"
     "    ppppppppppppppppppppppp   qqqqqqqqqqqqqqq\n";
 
+// The picture's name, as the web page gives it to screen readers.
+constexpr std::string_view picture_in_words = "A parrot drawn in letters, MADE BY: KELDERWICK\n";
+
 constexpr std::string_view title_screen =
     "\n    SQUAWKORAMA   \n\n"
     "   WHAT DO YOU WANT TO  \n"
@@ -45,6 +48,7 @@ constexpr std::string_view title_screen =
 
 constexpr std::string_view echo_lead = "   THE PARROT SAYS: ";
 constexpr std::string_view squawk = " BWAAAAAAAAAAK";
+constexpr std::string_view enter_ends_the_run = "\n   PRESS ENTER TO END.";
 
 // Long enough for 255 bytes of the phrase and the terminating zero.
 constexpr std::streamsize phrase_capacity = 256;
@@ -85,9 +89,9 @@ void drop_rest_of_line(std::istream& in)
 
 } // namespace
 
-void run(std::istream& in, std::ostream& out, const Machine& machine)
+void run(std::istream& in, std::ostream& out, const Machine& machine, Picture picture)
 {
-    write(out, opening_screen);
+    write(out, picture == Picture::drawn ? opening_screen : picture_in_words);
     out.flush(); // the whole picture stays up through the pause, even on a pipe
     machine.pause(opening_pause);
     machine.clear(out);
@@ -112,6 +116,11 @@ void run(std::istream& in, std::ostream& out, const Machine& machine)
         write(out, ending);
     }
 
+    // Only a good stream waits for Enter: after a line cut short, or input
+    // that ended, the run ends at once, and the line would not be true.
+    if (picture == Picture::in_words && in.good()) {
+        write(out, enter_ends_the_run);
+    }
     out.flush(); // the squawk is heard before the wait for Enter
     const auto acknowledgement = in.get();
 

@@ -17,9 +17,15 @@ struct Machine {
     bool input_is_console = false;
 };
 
+// How the parrot is shown: drawn in letters, or, for someone who hears or
+// feels the screen rather than sees it, named in one line, with one more
+// line before the final wait saying that Enter ends the run.
+enum class Picture { drawn, in_words };
+
 // Shows the parrot, learns one line from `in` and says it back three times
 // on `out`, then waits for one more byte unless the line read failed.
 // On a console it then drops the rest of the line it was reading.
-void run(std::istream& in, std::ostream& out, const Machine& machine);
+void run(std::istream& in, std::ostream& out, const Machine& machine,
+         Picture picture = Picture::drawn);
 
 } // namespace squawkorama

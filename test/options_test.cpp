@@ -1,5 +1,6 @@
 // The command line: which arguments ask for help or the version instead of
-// the run, and what is written then.
+// the run, and what is written then; and how the run is asked to name its
+// picture instead of drawing it.
 
 #include <sstream>
 #include <string>
@@ -93,6 +94,8 @@ const Given command_lines[] = {
      Answer::run},
     {"AnOptionAfterOthers", {"-x", "--version"}, posix, Answer::version},
     {"TheFirstOptionDecides", {"--version", "--help"}, posix, Answer::version},
+    {"NoPictureIsForTheRun", {"--no-picture"}, posix, Answer::run},
+    {"HelpWithNoPicture", {"--no-picture", "--help"}, posix, Answer::help},
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, Arguments, testing::ValuesIn(command_lines),
@@ -129,6 +132,13 @@ TEST(Help, ListsThePlatformsOwnSpelling)
     EXPECT_EQ(answer({"--help"}, posix).text.find("/?"), std::string::npos);
 }
 
+TEST(Help, NamesBothWaysToAskForThePictureInWords)
+{
+    const std::string help = answer({"--help"}, posix).text;
+    EXPECT_NE(help.find("--no-picture"), std::string::npos);
+    EXPECT_NE(help.find("SQUAWKORAMA_NO_PICTURE"), std::string::npos);
+}
+
 TEST(Version, NamesTheProgramAndItsLicence)
 {
     const std::vector<std::string> lines = lines_of(answer({"--version"}, posix).text);
@@ -136,5 +146,49 @@ TEST(Version, NamesTheProgramAndItsLicence)
     EXPECT_EQ(lines[0].rfind("squawkorama ", 0), 0U) << lines[0];
     EXPECT_NE(lines[1].find("ISC licence"), std::string::npos);
 }
+
+using squawkorama::Picture;
+
+struct PictureRequest {
+    const char* name;
+    std::vector<std::string_view> arguments;
+    const char* no_picture_variable; // null: not set
+    Picture picture;
+};
+
+void PrintTo(const PictureRequest& request, std::ostream* os)
+{
+    *os << request.name;
+}
+
+class PictureAskedFor : public testing::TestWithParam<PictureRequest> {};
+
+TEST_P(PictureAskedFor, ByTheOptionOrTheVariable)
+{
+    const PictureRequest& request = GetParam();
+    EXPECT_EQ(squawkorama::picture_asked_for(request.arguments, request.no_picture_variable),
+              request.picture);
+}
+
+const PictureRequest picture_requests[] = {
+    {"Nothing", {}, nullptr, Picture::drawn},
+    {"OtherArguments", {"-x", "what", "--"}, nullptr, Picture::drawn},
+    {"TheOption", {"--no-picture"}, nullptr, Picture::in_words},
+    {"TheOptionAmongOthers", {"-x", "--no-picture", "what"}, nullptr, Picture::in_words},
+    {"NearMisses",
+     {"--no-pictures", "--nopicture", "--no-picture=1", "-no-picture", "--NO-PICTURE", "--picture"},
+     nullptr,
+     Picture::drawn},
+    {"TheVariable", {}, "1", Picture::in_words},
+    {"TheVariableWithAnyValue", {}, "0", Picture::in_words},
+    {"TheVariableEmpty", {}, "", Picture::drawn},
+    {"TheVariableEmptyAndTheOption", {"--no-picture"}, "", Picture::in_words},
+    {"Both", {"--no-picture"}, "yes", Picture::in_words},
+};
+
+INSTANTIATE_TEST_SUITE_P(Requests, PictureAskedFor, testing::ValuesIn(picture_requests),
+                         [](const testing::TestParamInfo<PictureRequest>& request) {
+                             return request.param.name;
+                         });
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,10 @@ const std::string clear_mark = "<clear>";
 
 const std::string opening_screen = golden_text("picture");
 const std::string title_screen = golden_text("prompt");
+const std::string picture_in_words = golden_text("picture-in-words");
+const std::string enter_ends_the_run = golden_text("enter-ends-the-run");
+
+using squawkorama::Picture;
 
 Outcome run_with(const std::string& input, Input source)
 {
@@ -137,27 +143,145 @@ INSTANTIATE_TEST_SUITE_P(Lessons, RunSequence, testing::ValuesIn(lessons),
                              return lesson.param.name;
                          });
 
+// What the opening is in each way of showing the picture.
+const std::pair<Picture, const std::string&> openings[] = {
+    {Picture::drawn, opening_screen},
+    {Picture::in_words, picture_in_words},
+};
+
 TEST(OpeningScreen, IsWholeAndFlushedWhenThePauseStartsAndNothingIsReadBeforeItEnds)
 {
-    std::istringstream in("HELLO\n\n");
-    HeldUntilFlushed console;
-    std::ostream out(&console);
-    std::string shown_at_pause;
-    std::streampos read_at_pause = -1;
-    std::chrono::milliseconds paused{};
+    for (const auto& [picture, opening] : openings) {
+        SCOPED_TRACE(opening);
+        std::istringstream in("HELLO\n\n");
+        HeldUntilFlushed console;
+        std::ostream out(&console);
+        std::string shown_at_pause;
+        std::streampos read_at_pause = -1;
+        std::chrono::milliseconds paused{};
 
-    squawkorama::run(in, out,
-                     {[&](std::chrono::milliseconds duration) {
-                          paused = duration;
-                          shown_at_pause = console.shown;
-                          read_at_pause = in.tellg();
-                      },
-                      [](std::ostream&) {}});
+        squawkorama::run(in, out,
+                         {[&](std::chrono::milliseconds duration) {
+                              paused = duration;
+                              shown_at_pause = console.shown;
+                              read_at_pause = in.tellg();
+                          },
+                          [](std::ostream&) {}},
+                         picture);
 
-    EXPECT_EQ(shown_at_pause, opening_screen);
-    EXPECT_EQ(read_at_pause, std::streampos(0));
-    EXPECT_EQ(paused, std::chrono::milliseconds(1200));
+        EXPECT_EQ(shown_at_pause, opening);
+        EXPECT_EQ(read_at_pause, std::streampos(0));
+        EXPECT_EQ(paused, std::chrono::milliseconds(1200));
+    }
 }
+
+// Gives its lines one at a time, as a user types them, and notes what the
+// console shows each time a read has to wait for the next one.
+class TypedLineByLine : public std::streambuf {
+  public:
+    TypedLineByLine(std::vector<std::string> lines, const HeldUntilFlushed& console)
+        : lines_(std::move(lines)), console_(console)
+    {
+    }
+
+    std::vector<std::string> shown_at_each_wait;
+
+  protected:
+    int_type underflow() override
+    {
+        if (next_ == lines_.size()) {
+            return traits_type::eof();
+        }
+        shown_at_each_wait.push_back(console_.shown);
+        std::string& line = lines_[next_++];
+        setg(line.data(), line.data(), line.data() + line.size());
+        return traits_type::to_int_type(line.front());
+    }
+
+  private:
+    std::vector<std::string> lines_;
+    std::size_t next_ = 0;
+    const HeldUntilFlushed& console_;
+};
+
+TEST(Reads, WaitOnlyOnceWhatTheyAnswerIsShown)
+{
+    const std::string clear_then_prompt = clear_mark + title_screen;
+    const std::string said = echo_of("HELLO");
+    const std::pair<Picture, std::vector<std::string>> cases[] = {
+        {Picture::drawn, {opening_screen + clear_then_prompt, said}},
+        {Picture::in_words, {picture_in_words + clear_then_prompt, said + enter_ends_the_run}},
+    };
+    for (const auto& [picture, shown_per_read] : cases) {
+        SCOPED_TRACE(shown_per_read.front());
+        HeldUntilFlushed console;
+        std::ostream out(&console);
+        TypedLineByLine typed({"HELLO\n", "\n"}, console);
+        std::istream in(&typed);
+
+        squawkorama::run(
+            in, out,
+            {[](std::chrono::milliseconds) {}, [](std::ostream& shown) { shown << clear_mark; }},
+            picture);
+
+        ASSERT_EQ(typed.shown_at_each_wait.size(), 2U);
+        EXPECT_EQ(typed.shown_at_each_wait[0], shown_per_read[0]);
+        EXPECT_EQ(typed.shown_at_each_wait[1], shown_per_read[0] + shown_per_read[1]);
+    }
+}
+
+struct Listened {
+    const char* name;
+    std::string input;
+    std::string said;
+    bool waits_for_enter;
+};
+
+void PrintTo(const Listened& lesson, std::ostream* os)
+{
+    *os << lesson.name;
+}
+
+class PictureInWords : public testing::TestWithParam<Listened> {};
+
+TEST_P(PictureInWords, ReplacesThePictureAndSaysEnterEndsTheRunOnlyWhenItWaitsForEnter)
+{
+    const Listened& lesson = GetParam();
+    const std::string expected = picture_in_words + clear_mark + title_screen +
+                                 echo_of(lesson.said) +
+                                 (lesson.waits_for_enter ? enter_ends_the_run : "");
+    for (const Input source : {Input::pipe, Input::console}) {
+        std::istringstream in(lesson.input);
+        std::ostringstream out;
+        squawkorama::run(in, out,
+                         {[](std::chrono::milliseconds) {},
+                          [](std::ostream& shown) { shown << clear_mark; },
+                          source == Input::console},
+                         Picture::in_words);
+        in.clear();
+        const std::string unread(std::istreambuf_iterator<char>(in), {});
+
+        EXPECT_EQ(out.str(), expected);
+        EXPECT_EQ(unread, run_with(lesson.input, source).unread) << "read as with the picture";
+    }
+}
+
+const Listened lessons_in_words[] = {
+    // name, input, what is said, whether the run then waits for Enter
+    {"AnOrdinaryPhrase", "POLLY\n\nnext", "POLLY", true},
+    {"AnEmptyLine", "\n\n", "", true},
+    {"Exactly255Characters", a255 + "\n\n", a255, true},
+    {"256CharactersEndAtOnce", a255 + "b\n\nnext", a255, false},
+    {"InputEndingBeforeANewline", "HELLO", "HELLO", false},
+    {"InputEndingAtOnce", "", "", false},
+    // The final read waits, and finds the end of the input.
+    {"OneLineAndThenTheEnd", "HELLO\n", "HELLO", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lessons, PictureInWords, testing::ValuesIn(lessons_in_words),
+                         [](const testing::TestParamInfo<Listened>& lesson) {
+                             return lesson.param.name;
+                         });
 
 TEST(FailedWrites, ChangeNeitherTheReadsNorTheWait)
 {

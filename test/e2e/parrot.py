@@ -35,6 +35,9 @@ _PARTS = _golden_parts()
 OPENING = _PARTS["picture"].replace(b"\n", NL.encode())
 TITLE = _PARTS["prompt"].replace(b"\n", NL.encode())
 SQUAWK = _PARTS["squawk"]
+# With the picture in words, for a screen reader.
+PICTURE_IN_WORDS = _PARTS["picture-in-words"].replace(b"\n", NL.encode())
+ENTER_ENDS_THE_RUN = _PARTS["enter-ends-the-run"].replace(b"\n", NL.encode())
 
 
 def echo(said: bytes) -> bytes:

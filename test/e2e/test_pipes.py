@@ -14,11 +14,25 @@ import termios
 import time
 import unittest
 
-from parrot import BINARY, LAUNCHER, NL, OPENING, PAUSE, TITLE, command, echo, output_waiting
-from parrot import read_at_least, start, transcript, wait_until_reading_input
+from parrot import BINARY, ENTER_ENDS_THE_RUN, LAUNCHER, NL, OPENING, PAUSE, PICTURE_IN_WORDS
+from parrot import TITLE, command, echo, output_waiting, read_at_least, start, transcript
+from parrot import wait_until_reading_input
 
 A255 = b"a" * 255
 NLB = NL.encode()
+
+
+# The two ways to ask for the picture in words, as arguments to start() or
+# command() and the environment.
+IN_WORDS = [
+    ("SQUAWKORAMA_NO_PICTURE", (), {**os.environ, "SQUAWKORAMA_NO_PICTURE": "1"}),
+    ("--no-picture", ("--no-picture",), None),
+]
+
+
+def transcript_in_words(said: bytes, waits_for_enter: bool) -> bytes:
+    """Everything a whole run in words writes to a pipe or a file."""
+    return PICTURE_IN_WORDS + TITLE + echo(said) + (ENTER_ENDS_THE_RUN if waits_for_enter else b"")
 
 
 def unread(pipe) -> int:
@@ -65,6 +79,27 @@ class Lessons(unittest.TestCase):
                 self.assertEqual(proc.wait(timeout=30), 0)
                 self.assertEqual(proc.stdout.read(), b"")
 
+    def test_in_words_the_picture_is_named_and_a_wait_for_enter_is_said(self):
+        cases = [
+            # name, what is typed, what the parrot says, whether it waits
+            ("an ordinary phrase", b"POLLY" + NLB, b"POLLY", True),
+            ("256 characters", A255 + b"b" + NLB, A255, False),
+        ]
+        for asked_with, args, env in IN_WORDS:
+            for name, typed, said, waits in cases:
+                with self.subTest(name, asked_with=asked_with), start(args=args, env=env) as proc:
+                    proc.stdin.write(typed)
+                    proc.stdin.flush()
+                    expected = transcript_in_words(said, waits)
+                    self.assertEqual(read_at_least(proc.stdout, len(expected)), expected)
+                    if waits:
+                        wait_until_reading_input(proc)
+                        self.assertFalse(output_waiting(proc.stdout), "more came before Enter")
+                        proc.stdin.write(NLB)
+                        proc.stdin.flush()
+                    self.assertEqual(proc.wait(timeout=30), 0)
+                    self.assertEqual(proc.stdout.read(), b"")
+
 
 class EndOfInput(unittest.TestCase):
     """Input from a file: what came is said, and the run ends without waiting."""
@@ -85,6 +120,34 @@ class EndOfInput(unittest.TestCase):
                 self.assertEqual(run.returncode, 0)
                 self.assertEqual(run.stdout, transcript(said))
                 self.assertEqual(run.stderr, b"")
+
+    def test_in_words_input_that_ends_is_said_after_the_pictures_name(self):
+        cases = [
+            # name, input, what the parrot says, whether it read on for Enter
+            ("an empty file", b"", b"", False),
+            ("one line and nothing after it", b"HELLO" + NLB, b"HELLO", True),
+            ("a line and Enter", b"HI" + NLB + NLB, b"HI", True),
+        ]
+        for asked_with, args, env in IN_WORDS:
+            for name, given, said, read_on in cases:
+                with self.subTest(name, asked_with=asked_with):
+                    run = subprocess.run(
+                        command(*args), input=given, env=env, capture_output=True, timeout=30
+                    )
+                    self.assertEqual(run.returncode, 0)
+                    self.assertEqual(run.stdout, transcript_in_words(said, read_on))
+                    self.assertEqual(run.stderr, b"")
+
+    def test_an_empty_variable_leaves_the_picture(self):
+        run = subprocess.run(
+            command(),
+            input=b"HI" + NLB + NLB,
+            env={**os.environ, "SQUAWKORAMA_NO_PICTURE": ""},
+            capture_output=True,
+            timeout=30,
+        )
+        self.assertEqual(run.returncode, 0)
+        self.assertEqual(run.stdout, transcript(b"HI"))
 
     def test_output_to_a_file_is_the_same_plain_transcript(self):
         with tempfile.TemporaryFile() as stdout:
@@ -279,6 +342,12 @@ class Options(unittest.TestCase):
 
     def test_the_first_option_decides_and_the_rest_is_ignored(self):
         self.assertEqual(self.answer("-x", "--version", "--help"), self.answer("--version"))
+
+    def test_the_picture_in_words_changes_no_answer(self):
+        for option in ["--help", "--version"]:
+            with self.subTest(option):
+                self.assertEqual(self.answer("--no-picture", option), self.answer(option))
+        self.assertIn("--no-picture", self.answer("--help").decode())
 
 
 if __name__ == "__main__":
