@@ -30,3 +30,11 @@ export const PROMPT_END = { x: TITLE_ROWS.at(-1).length, y: TITLE_ROWS.length - 
 // The rows the answer to `said` shows from the row it was typed on.
 export const echoRows = said => echo(said).split('\n');
 export const PAUSE_MS = 1200;
+
+// Characters beyond ASCII written as their code points, so that a failure
+// tells a no-break space from a space.
+export const codePoints = text =>
+    text.replace(/[^\x20-\x7e]/gu, character => `\\u{${character.codePointAt(0).toString(16)}}`);
+
+// A regular expression that matches `text` as it is written.
+export const literally = text => new RegExp(text.replace(/[\\^$.*+?()[\]{}|/]/gu, '\\$&'), 'u');

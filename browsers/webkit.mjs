@@ -7,14 +7,18 @@ import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { createServer } from 'node:net';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { waitFor } from './waiting.mjs';
 
 const MINIBROWSER =
     process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+// How long a process asked to end has before it is killed.
+const STOP_MS = 5000;
 // The W3C keys the tests press, by the names puppeteer gives them.
 const KEYS = {
     Enter: '\uE007',
     Backspace: '\uE003',
     Control: '\uE009',
+    Shift: '\uE008',
     Tab: '\uE004',
     Escape: '\uE00C',
 };
@@ -27,7 +31,8 @@ async function freePort() {
     return port;
 }
 
-// An X server on the first free display, which it names once it is ready.
+// An X server on the first free display, which it names once it is ready;
+// fails if it has not within the deadline.
 async function startXvfb() {
     const xvfb = spawn(
         'Xvfb',
@@ -37,13 +42,38 @@ async function startXvfb() {
         },
     );
     let named = '';
-    for await (const chunk of xvfb.stdio[3]) {
+    xvfb.stdio[3].on('data', chunk => {
         named += chunk;
-        if (named.includes('\n')) {
-            break;
-        }
+    });
+    try {
+        await waitFor(() => named.includes('\n') || xvfb.exitCode !== null, {
+            what: 'Xvfb to name its display',
+        });
+    } catch (error) {
+        await end(xvfb);
+        throw error;
+    }
+    if (!named.includes('\n')) {
+        throw new Error(`Xvfb ended with status ${xvfb.exitCode} before naming its display`);
     }
     return { xvfb, display: `:${named.trim()}` };
+}
+
+// Ends `child`: asked first, then killed if it has not ended by the deadline.
+async function end(child) {
+    if (child.exitCode !== null || child.signalCode !== null) {
+        return;
+    }
+    const ended = once(child, 'exit');
+    child.kill();
+    const asked = await Promise.race([
+        ended.then(() => true),
+        sleep(STOP_MS, false, { ref: false }),
+    ]);
+    if (!asked) {
+        child.kill('SIGKILL');
+        await ended;
+    }
 }
 
 export class WebKit {
@@ -58,13 +88,11 @@ export class WebKit {
             env: { ...process.env, DISPLAY: display },
         });
         const webkit = new WebKit([driver, xvfb], `http://127.0.0.1:${port}`);
-        const deadline = Date.now() + 10000;
-        while (!(await webkit.#ready())) {
-            if (Date.now() > deadline) {
-                await webkit.close();
-                throw new Error('WebKitWebDriver did not start');
-            }
-            await sleep(50);
+        try {
+            await waitFor(() => webkit.#ready(), { what: 'WebKitWebDriver to start', every: 50 });
+        } catch (error) {
+            await webkit.close();
+            throw error;
         }
         return webkit;
     }
@@ -111,15 +139,13 @@ export class WebKit {
 
     async close() {
         for (const child of this.#processes) {
-            if (child.exitCode === null) {
-                child.kill();
-                await once(child, 'exit');
-            }
+            await end(child);
         }
     }
 }
 
-// One session's window, with the few methods of a puppeteer page the tests use.
+// One session's window: scripts run in it, keys typed and pressed, a click,
+// its viewport and a screenshot.
 class WebKitPage {
     #send;
 
@@ -131,12 +157,38 @@ class WebKitPage {
         return this.#send('POST', '/url', { url });
     }
 
-    // `predicate(...args)` run in the page; a promise it returns is waited for.
-    evaluate(predicate, ...args) {
+    // `script(...args)` run in the page, or a script given as text; a
+    // promise it returns is waited for.
+    evaluate(script, ...args) {
         return this.#send('POST', '/execute/sync', {
-            script: `return (${predicate}).apply(null, arguments)`,
+            script:
+                typeof script === 'string' ? script : `return (${script}).apply(null, arguments)`,
             args,
         });
+    }
+
+    // The window's content `width` by `height` CSS pixels, whatever the
+    // browser's own frame takes around it.
+    async setViewport({ width, height }) {
+        const inner = () => this.evaluate(() => ({ width: innerWidth, height: innerHeight }));
+        const frame = await this.#send('GET', '/window/rect');
+        const shown = await inner();
+        await this.#send('POST', '/window/rect', {
+            width: width + frame.width - shown.width,
+            height: height + frame.height - shown.height,
+        });
+        await waitFor(
+            async () => {
+                const now = await inner();
+                return now.width === width && now.height === height;
+            },
+            { what: `a viewport of ${width} by ${height}` },
+        );
+    }
+
+    // The page as shown, a PNG.
+    async screenshot() {
+        return Buffer.from(await this.#send('GET', '/screenshot'), 'base64');
     }
 
     async #element(selector) {

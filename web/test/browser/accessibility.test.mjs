@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
-import { test } from 'node:test';
+
 import {
     LEAD,
     OPENING_ROWS,
@@ -14,14 +14,14 @@ import {
     waitInPage,
 } from '@squawkorama/browsers/browser.mjs';
 import { CHECKED_WITH } from '../../page/addons/widget_internals.js';
-import { inEachBrowser } from './fixture.mjs';
+import { inEachEngine } from './fixture.mjs';
 
 const axeSource = await readFile(
     createRequire(import.meta.url).resolve('axe-core/axe.min.js'),
     'utf8',
 );
 
-inEachBrowser(browser => {
+inEachEngine(import.meta.url, (browser, test) => {
     test('axe-core finds no violations at the picture, the prompt and the end', async t => {
         const parrot = await browser.openParrot(t, holdPause);
         const check = async point => {
