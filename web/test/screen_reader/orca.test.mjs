@@ -15,7 +15,14 @@ import { createInterface } from 'node:readline';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { fileURLToPath } from 'node:url';
-import { BROWSERS, LEAD, serve } from '@squawkorama/browsers/browser.mjs';
+import {
+    BROWSERS,
+    LEAD,
+    SQUAWK,
+    TITLE_ROWS,
+    literally,
+    serve,
+} from '@squawkorama/browsers/browser.mjs';
 
 const SAY = fileURLToPath(new URL('say.sh', import.meta.url));
 const PHRASE = 'HELLO WORLD';
@@ -23,7 +30,12 @@ const PHRASE = 'HELLO WORLD';
 const HEARING_MS = 60000;
 
 const PICTURE = /parrot.*MADE BY:? KELDERWICK/iu;
-const PROMPT = /WHAT DO YOU WANT TO LEARN THE PARROT TO SAY/u;
+// The question over the prompt's two rows, as one line.
+const PROMPT = literally(
+    TITLE_ROWS.slice(-2)
+        .map(row => row.trim())
+        .join(' '),
+);
 const SAID = new RegExp(`${LEAD.trim()} ${PHRASE}(?![A-Z])`, 'u');
 // The picture's letters read out one row or run at a time.
 const LETTER_SOUP = /\b(s{3,}|p{3,}|q{3,})\b/iu;
@@ -387,7 +399,13 @@ for (const browserName of BROWSERS) {
                 await desktop.type(PHRASE);
                 await desktop.key('Return');
                 const said = await desktop.hear(SAID, asked.index);
-                const ended = await desktop.hear(/THE PARROT SAYS.*BWAAA/u, said.index);
+                const ended = await desktop.hear(
+                    new RegExp(
+                        `${literally(LEAD.trim()).source}.*${literally(SQUAWK.trim()).source}`,
+                        'u',
+                    ),
+                    said.index,
+                );
                 await desktop.key('Return');
                 // The status and the button the focus moves to, in either order.
                 const end = await desktop.hear(/The parrot has flown off/u, ended.index);
