@@ -30,11 +30,13 @@ const PHRASE = 'HELLO WORLD';
 const HEARING_MS = 60000;
 
 const PICTURE = /parrot.*MADE BY:? KELDERWICK/iu;
-// The question over the prompt's two rows, as one line.
+// The question over the prompt's two rows, as one line, heard without its
+// colon.
 const PROMPT = literally(
     TITLE_ROWS.slice(-2)
         .map(row => row.trim())
-        .join(' '),
+        .join(' ')
+        .replace(/:$/u, ''),
 );
 const SAID = new RegExp(`${LEAD.trim()} ${PHRASE}(?![A-Z])`, 'u');
 // The picture's letters read out one row or run at a time.
