@@ -1,13 +1,14 @@
 // Debian's WebKitGTK driven over WebDriver (W3C, the classic protocol that
 // WebKitWebDriver speaks), for the browser tests: its MiniBrowser in
-// automation mode, on an X server of its own (Xvfb). A small client over
-// fetch: the tests need a session, a page, scripts run in it and keys typed,
-// no more.
+// automation mode, on an X server of its own (x_server.mjs). A small client
+// over fetch: the tests need a session, a page, scripts run in it, keys
+// typed, a click, the window's size and a screenshot, no more.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { createServer } from 'node:net';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { waitFor } from './waiting.mjs';
+import { startXServer } from './x_server.mjs';
 
 const MINIBROWSER =
     process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
@@ -31,34 +32,6 @@ async function freePort() {
     return port;
 }
 
-// An X server on the first free display, which it names once it is ready;
-// fails if it has not within the deadline.
-async function startXvfb() {
-    const xvfb = spawn(
-        'Xvfb',
-        ['-displayfd', '3', '-nolisten', 'tcp', '-screen', '0', '1280x1024x24'],
-        {
-            stdio: ['ignore', 'ignore', 'inherit', 'pipe'],
-        },
-    );
-    let named = '';
-    xvfb.stdio[3].on('data', chunk => {
-        named += chunk;
-    });
-    try {
-        await waitFor(() => named.includes('\n') || xvfb.exitCode !== null, {
-            what: 'Xvfb to name its display',
-        });
-    } catch (error) {
-        await end(xvfb);
-        throw error;
-    }
-    if (!named.includes('\n')) {
-        throw new Error(`Xvfb ended with status ${xvfb.exitCode} before naming its display`);
-    }
-    return { xvfb, display: `:${named.trim()}` };
-}
-
 // Ends `child`: asked first, then killed if it has not ended by the deadline.
 async function end(child) {
     if (child.exitCode !== null || child.signalCode !== null) {
@@ -77,17 +50,18 @@ async function end(child) {
 }
 
 export class WebKit {
-    #processes;
+    #driver;
+    #xServer;
     #base;
 
     static async launch() {
-        const { xvfb, display } = await startXvfb();
+        const xServer = await startXServer();
         const port = await freePort();
         const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
             stdio: ['ignore', 'ignore', 'inherit'],
-            env: { ...process.env, DISPLAY: display },
+            env: { ...process.env, DISPLAY: xServer.display },
         });
-        const webkit = new WebKit([driver, xvfb], `http://127.0.0.1:${port}`);
+        const webkit = new WebKit(driver, xServer, `http://127.0.0.1:${port}`);
         try {
             await waitFor(() => webkit.#ready(), { what: 'WebKitWebDriver to start', every: 50 });
         } catch (error) {
@@ -97,8 +71,9 @@ export class WebKit {
         return webkit;
     }
 
-    constructor(processes, base) {
-        this.#processes = processes;
+    constructor(driver, xServer, base) {
+        this.#driver = driver;
+        this.#xServer = xServer;
         this.#base = base;
     }
 
@@ -138,9 +113,8 @@ export class WebKit {
     }
 
     async close() {
-        for (const child of this.#processes) {
-            await end(child);
-        }
+        await end(this.#driver);
+        await this.#xServer.stop();
     }
 }
 

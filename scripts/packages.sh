@@ -40,6 +40,9 @@ declare -A test_package_commands=(
     [orca]=orca [speech-dispatcher]=speech-dispatcher [speech-dispatcher-audio-plugins]=""
     [espeak-ng]=espeak-ng [at-spi2-core]="" [python3-pyatspi]=""
     [openbox]=openbox [dbus-daemon]=dbus-run-session [dbus-x11]="" [xdotool]=xdotool
+    # the native program in GNOME Terminal, which Orca reads as a blind user's
+    # terminal
+    [gnome-terminal]=gnome-terminal
     # memcheck, the linters, and the benchmarks that clang-tidy reads
     [valgrind]=valgrind [clang-tidy]=clang-tidy [clang-format]=clang-format
     [libbenchmark-dev]="" [shellcheck]=shellcheck [black]=black [flake8]=flake8 [git]=git

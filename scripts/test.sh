@@ -18,8 +18,11 @@ arm64_tests() { cmake --workflow --preset arm64; }
 web_tests() {
     build_site
     npm test --workspace web
-    # Orca, the screen reader, reading the page in Firefox and Chromium.
-    (cd web && node --test test/screen_reader/orca.test.mjs)
+    # Orca, the screen reader, reading the page in Firefox and Chromium, and
+    # the native program in GNOME Terminal.
+    cmake --preset release >/dev/null
+    cmake --build --preset release
+    (cd web && node --test test/screen_reader/orca.test.mjs test/screen_reader/orca_terminal.test.mjs)
 }
 
 memcheck_tests() {
@@ -75,7 +78,7 @@ steps=(
     "clang with AddressSanitizer and UndefinedBehaviorSanitizer: the same tests|cmake ninja-build clang libclang-rt-14-dev libgtest-dev appstream python3 tmux|sanitizer_tests"
     "squawkorama.exe cross-built with MinGW-w64: pipe tests, and its installer, under Wine|cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 python3 wixl msitools faketime liblnk-utils|windows_tests"
     "cross-built for arm64: pipe tests under qemu-user|cmake ninja-build g++-aarch64-linux-gnu qemu-user-static python3|arm64_tests"
-    "WebAssembly on the web page: browser tests in headless Chromium and Firefox, and WebKitGTK; Orca reading it in both|cmake ninja-build emscripten brotli gzip nodejs npm chromium firefox-esr fonts-tlwg-loma-otf fonts-lohit-deva fonts-urw-base35 fonts-dejavu-core webkit2gtk-driver xvfb orca speech-dispatcher speech-dispatcher-audio-plugins espeak-ng at-spi2-core python3-pyatspi openbox dbus-daemon dbus-x11 xdotool|web_tests"
+    "WebAssembly on the web page: browser tests in headless Chromium and Firefox, and WebKitGTK; Orca reading it in both, and the native program in GNOME Terminal|cmake ninja-build g++ emscripten brotli gzip nodejs npm chromium firefox-esr fonts-tlwg-loma-otf fonts-lohit-deva fonts-urw-base35 fonts-dejavu-core webkit2gtk-driver xvfb orca speech-dispatcher speech-dispatcher-audio-plugins espeak-ng at-spi2-core python3-pyatspi openbox dbus-daemon dbus-x11 xdotool gnome-terminal|web_tests"
     "valgrind memcheck: the pipe tests on a dynamically linked build|cmake ninja-build g++ libgtest-dev appstream python3 valgrind|memcheck_tests"
     "libFuzzer against a model of the line read, $FUZZ_SECONDS s|cmake ninja-build clang libclang-rt-14-dev|fuzz"
     "clang-tidy|cmake ninja-build g++ libgtest-dev appstream python3 clang-tidy libbenchmark-dev|tidy"

@@ -1,0 +1,128 @@
+// A blind user's run of the native parrot: Debian's Orca reading GNOME
+// Terminal, on a desktop of the test's own (desktop.mjs), the parrot started
+// from an interactive bash in it as a user would start it, and the keys typed
+// at a person's pace.
+import assert from 'node:assert/strict';
+import { access, constants } from 'node:fs/promises';
+import { dirname, resolve } from 'node:path';
+import { describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { waitFor } from '@squawkorama/browsers/waiting.mjs';
+import { Desktop, HEARING_MS } from './desktop.mjs';
+
+// The native build to run: SQUAWKORAMA, or the release build in the tree.
+const PROGRAM = resolve(
+    process.env.SQUAWKORAMA ??
+        fileURLToPath(new URL('../../../build/release/squawkorama', import.meta.url)),
+);
+const PHRASE = 'HELLO WORLD';
+
+// Orca says each row as the terminal shows it, blanks and all.
+const PROMPT = /WHAT DO YOU WANT TO\s+LEARN THE PARROT TO SAY/u;
+const SAID = new RegExp(`THE PARROT SAYS: ${PHRASE}(?![A-Z])`, 'u');
+const ENTER_ENDS_THE_RUN = /PRESS ENTER TO END/u;
+const SHELL_PROMPT = /^\$\s*$/u;
+// The picture's letters, which the speech synthesizer spells out: its first
+// row "ss", the next "ssss", and so on.
+const LETTERS = /\b(s{2,}|q{2,}|p{2,})\b/u;
+
+// A terminal with an interactive bash, the parrot on its PATH, the prompt a
+// plain "$ ", and no history file, which bash would write as it ends.
+function startTerminal(desktop) {
+    return desktop.start(
+        'gnome-terminal',
+        'gnome-terminal',
+        ['--wait', '--', 'bash', '--norc', '--noprofile', '-i'],
+        {
+            env: {
+                ...desktop.env,
+                PATH: `${dirname(PROGRAM)}:${process.env.PATH}`,
+                PS1: '$ ',
+                HISTFILE: '',
+            },
+        },
+    );
+}
+
+// Types `command` at the shell's prompt once it is heard, and Return once the
+// echo of the keys has been said; resolves with the time of the Return and
+// the number of utterances heard before it.
+async function startAtTheShell(desktop, command) {
+    const ready = await desktop.hear(SHELL_PROMPT);
+    await desktop.type(command);
+    await waitFor(async () => (await desktop.heard()).at(-1).ended !== null, {
+        what: 'the echo of the typed command to be said',
+        timeout: HEARING_MS,
+    });
+    const heardBefore = (await desktop.heard()).length;
+    const time = Date.now();
+    await desktop.key('Return');
+    return { index: Math.max(ready.index, heardBefore), time };
+}
+
+// Runs `steps` on a desktop with a terminal; on a failure keeps what was heard
+// and the logs, and says where.
+async function inTerminal(t, steps) {
+    const desktop = await Desktop.start(startTerminal);
+    t.after(() => desktop.stop());
+    try {
+        await steps(desktop);
+    } catch (error) {
+        desktop.keep = true;
+        t.diagnostic(`What was heard, and the programs' logs, are in ${desktop.folder}`);
+        throw error;
+    }
+}
+
+// What was heard from utterance `from` on, one a line, as a diagnostic.
+async function transcript(desktop, from) {
+    const heard = (await desktop.heard()).slice(from);
+    return heard.map(u => `${u.text.trim()}${u.ended === null ? ' (cut off)' : ''}`).join(' | ');
+}
+
+describe('GNOME Terminal', () => {
+    test('the program to hear is built', async () => {
+        await access(PROGRAM, constants.X_OK);
+    });
+
+    test('with SQUAWKORAMA_NO_PICTURE set, Orca says the prompt before the user types, no letter of the picture, and that Enter ends the run', async t => {
+        await inTerminal(t, async desktop => {
+            const run = await startAtTheShell(desktop, 'SQUAWKORAMA_NO_PICTURE=1 squawkorama');
+            const asked = await desktop.hear(PROMPT, run.index);
+            t.diagnostic(`the prompt began ${(asked.time - run.time) / 1000} s after Return`);
+
+            await desktop.type(PHRASE);
+            await desktop.key('Return');
+            const said = await desktop.hear(SAID, asked.index);
+            const told = await desktop.hear(ENTER_ENDS_THE_RUN, said.index);
+            await desktop.key('Return');
+            await desktop.hear(SHELL_PROMPT, told.index);
+
+            t.diagnostic(`heard: ${await transcript(desktop, run.index)}`);
+            const heard = (await desktop.heard()).slice(run.index).map(u => u.text);
+            assert.doesNotMatch(heard.join('\n'), LETTERS);
+        });
+    });
+
+    // What Orca makes of the picture depends on timing: it says the rows as
+    // one to three long utterances, queued behind its echo of Return. Mostly
+    // they are said, for about a minute, before the prompt; on a busy machine
+    // they have been seen dropped whole at the clear, before they had begun,
+    // and the prompt said at once. Which came is recorded.
+    test('without it, Orca says the rows of the picture, or none of them, before the prompt', async t => {
+        await inTerminal(t, async desktop => {
+            const run = await startAtTheShell(desktop, 'squawkorama');
+            const first = await desktop.hear(
+                new RegExp(`${LETTERS.source}|${PROMPT.source}`, 'u'),
+                run.index,
+            );
+            const heard = await desktop.heard();
+            const spelled = LETTERS.test(heard[first.index].text);
+            t.diagnostic(
+                `${spelled ? 'the picture spelled' : 'the prompt, the picture dropped'}, ` +
+                    `${(first.time - run.time) / 1000} s after Return: ` +
+                    (await transcript(desktop, run.index)),
+            );
+        });
+    });
+});
