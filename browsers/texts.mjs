@@ -17,6 +17,9 @@ export const OPENING = parts.picture;
 export const CLEAR = parts.clear;
 export const TITLE = parts.prompt;
 export const SQUAWK = parts.squawk;
+// With the picture in words, for a screen reader.
+export const PICTURE_IN_WORDS = parts['picture-in-words'];
+export const ENTER_ENDS_THE_RUN = parts['enter-ends-the-run'];
 // What each answer line says before the phrase.
 export const LEAD = parts.answer.split('\n').at(-1).replace('{said}', '');
 // The program's bytes for `text`, as a string of Latin-1 characters.

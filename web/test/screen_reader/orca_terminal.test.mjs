@@ -7,6 +7,7 @@ import { access, constants } from 'node:fs/promises';
 import { dirname, resolve } from 'node:path';
 import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import { ENTER_ENDS_THE_RUN, LEAD, TITLE_ROWS, literally } from '@squawkorama/browsers/texts.mjs';
 import { waitFor } from '@squawkorama/browsers/waiting.mjs';
 import { Desktop, HEARING_MS } from './desktop.mjs';
 
@@ -17,10 +18,12 @@ const PROGRAM = resolve(
 );
 const PHRASE = 'HELLO WORLD';
 
-// Orca says each row as the terminal shows it, blanks and all.
-const PROMPT = /WHAT DO YOU WANT TO\s+LEARN THE PARROT TO SAY/u;
-const SAID = new RegExp(`THE PARROT SAYS: ${PHRASE}(?![A-Z])`, 'u');
-const ENTER_ENDS_THE_RUN = /PRESS ENTER TO END/u;
+// Orca says each row as the terminal shows it, blanks and all; the program's
+// texts heard without their last stop or colon.
+const asHeard = text => literally(text.trim().replace(/[.:]$/u, '')).source;
+const PROMPT = new RegExp(TITLE_ROWS.slice(-2).map(asHeard).join('\\s+'), 'u');
+const SAID = new RegExp(`${asHeard(LEAD)}: ${PHRASE}(?![A-Z])`, 'u');
+const ENDS_THE_RUN = new RegExp(asHeard(ENTER_ENDS_THE_RUN), 'u');
 const SHELL_PROMPT = /^\$\s*$/u;
 // The picture's letters, which the speech synthesizer spells out: its first
 // row "ss", the next "ssss", and so on.
@@ -94,7 +97,7 @@ describe('GNOME Terminal', () => {
             await desktop.type(PHRASE);
             await desktop.key('Return');
             const said = await desktop.hear(SAID, asked.index);
-            const told = await desktop.hear(ENTER_ENDS_THE_RUN, said.index);
+            const told = await desktop.hear(ENDS_THE_RUN, said.index);
             await desktop.key('Return');
             await desktop.hear(SHELL_PROMPT, told.index);
 
