@@ -4,18 +4,18 @@
 // reaching the program as typed. And the light and dark schemes in WebKitGTK,
 // which follows the GTK theme (display.test.mjs checks them in the others).
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe, it } from 'node:test';
 import {
     PROMPT_END,
     ParrotPage,
     TITLE_ROWS,
-    launch,
-    screenRows,
-    serve,
+    WebKit,
+    pageWatchers,
+    serveWithPrelude,
     waitFor,
     waitInPage,
 } from '@squawkorama/browsers/browser.mjs';
-import { WebKit } from '@squawkorama/browsers/webkit.mjs';
+import { inEachEngine } from './fixture.mjs';
 import { contrast } from './readers.mjs';
 import { answered, prompted } from './screens.mjs';
 
@@ -73,126 +73,77 @@ function schemeColours() {
     };
 }
 
-// Engine `name` started: a page of the parrot opened in it for each test,
-// with scripts run in it and keys typed; in Chromium and Firefox, no error on
-// the page.
-async function startEngine(name) {
-    if (name === 'webkit') {
-        const webkit = await WebKit.launch();
-        const open = async url => {
-            const page = await webkit.newPage();
-            await page.goto(url);
-            return page;
-        };
-        return { open, close: () => webkit.close() };
-    }
-    const { browser, close } = await launch(name);
-    const open = async url => {
-        const parrot = await ParrotPage.open(browser, url);
-        const { page } = parrot;
-        const closePage = async () => {
-            await parrot.close();
-            assert.deepEqual(parrot.errors, [], 'errors on the page');
-        };
-        const type = text => page.keyboard.type(text);
-        return {
-            evaluate: page.evaluate.bind(page),
-            type,
-            press: keys => parrot.press(keys),
-            close: closePage,
-        };
-    };
-    return { open, close };
-}
-
-// Waits until the screen shows `rows`.
-function showsRows(page, rows) {
-    const wanted = JSON.stringify(rows);
-    return waitFor(async () => JSON.stringify(await page.evaluate(screenRows)) === wanted, {
-        what: rows.at(-1),
-    });
-}
-
-let server;
-before(async () => {
-    server = await serve();
-});
-after(async () => {
-    await server?.close();
-});
-
-for (const engine of ['chromium', 'firefox', 'webkit']) {
-    describe(engine, () => {
-        let browser;
-        before(async () => {
-            browser = await startEngine(engine);
-        });
-        after(async () => {
-            await browser?.close();
-        });
-
-        for (const { name, phrase, shows, cursor } of PHRASES) {
-            test(`${name} shows in reading order, a letter to a cell, and reaches the program as typed`, async t => {
-                const page = await browser.open(server.url);
-                t.after(() => page.close());
-                await showsRows(page, TITLE_ROWS);
-                await waitInPage(page, () => document.activeElement === window.terminal.textarea);
-                await page.type(phrase);
-                // The buffer keeps the order typed.
-                await showsRows(page, prompted(phrase));
-                // The row drawn again once it holds every letter typed, in
-                // whatever order.
-                const start = PROMPT_END.x;
-                const letters = text => [...text.replaceAll(' ', '')].sort().join('');
-                let shown;
-                const { row, typed } = await waitFor(
-                    async () => {
-                        const drawn = await page.evaluate(shownRow, PROMPT_END.y).catch(() => null);
-                        const pieces = drawn?.pieces.filter(({ column }) => column >= start) ?? [];
-                        shown = pieces.map(({ text }) => text).join('');
-                        return letters(shown) === letters(phrase) && { row: drawn, typed: pieces };
-                    },
-                    { failure: () => new Error(`timed out; the row shows ${shown}`) },
+inEachEngine(import.meta.url, (browser, test) => {
+    for (const { name, phrase, shows, cursor } of PHRASES) {
+        test(`${name} shows in reading order, a letter to a cell, and reaches the program as typed`, async t => {
+            const parrot = await browser.openParrot(t);
+            const { page } = parrot;
+            await parrot.waitForScreen(TITLE_ROWS);
+            await waitInPage(page, () => document.activeElement === window.terminal.textarea);
+            await parrot.type(phrase);
+            // The buffer keeps the order typed.
+            await parrot.waitForScreen(prompted(phrase));
+            // The row drawn again once it holds every letter typed, in
+            // whatever order.
+            const start = PROMPT_END.x;
+            const letters = text => [...text.replaceAll(' ', '')].sort().join('');
+            let shown;
+            const { row, typed } = await waitFor(
+                async () => {
+                    const drawn = await page.evaluate(shownRow, PROMPT_END.y).catch(() => null);
+                    const pieces = drawn?.pieces.filter(({ column }) => column >= start) ?? [];
+                    shown = pieces.map(({ text }) => text).join('');
+                    return letters(shown) === letters(phrase) && { row: drawn, typed: pieces };
+                },
+                { failure: () => new Error(`timed out; the row shows ${shown}`) },
+            );
+            assert.equal(shown.trimEnd(), shows, 'the order shown');
+            for (const piece of typed.filter(({ text }) => text.trim() !== '')) {
+                // The letters' ink centred on their cells, evenly spaced
+                // whatever the font that draws them.
+                const centre = (piece.left + piece.right) / 2;
+                const cellsCentre = (piece.column + piece.columns / 2) * row.cell;
+                assert.ok(
+                    Math.abs(centre - cellsCentre) <= row.cell / 4,
+                    `${piece.text} off its cells: ${JSON.stringify(piece)}, cell ${row.cell}`,
                 );
-                assert.equal(shown.trimEnd(), shows, 'the order shown');
-                for (const piece of typed.filter(({ text }) => text.trim() !== '')) {
-                    // The letters' ink centred on their cells, evenly spaced
-                    // whatever the font that draws them.
-                    const centre = (piece.left + piece.right) / 2;
-                    const cellsCentre = (piece.column + piece.columns / 2) * row.cell;
-                    assert.ok(
-                        Math.abs(centre - cellsCentre) <= row.cell / 4,
-                        `${piece.text} off its cells: ${JSON.stringify(piece)}, cell ${row.cell}`,
-                    );
-                }
-                assert.equal(row.cursor, start + cursor, 'the cursor');
-                await page.press('Enter');
-                await showsRows(page, answered(phrase));
-            });
-        }
-    });
-}
+            }
+            assert.equal(row.cursor, start + cursor, 'the cursor');
+            await parrot.press('Enter');
+            await parrot.waitForScreen(answered(phrase));
+        });
+    }
+});
 
 // WebKitGTK takes the scheme from the GTK theme its MiniBrowser starts with;
 // it has no forced colours, and its driver takes no screenshot through the
 // project's client, so the colours are those the page computes.
 describe('webkit: the light and dark schemes', () => {
+    let server;
+    before(async () => {
+        server = await serveWithPrelude(pageWatchers);
+    });
+    after(async () => {
+        await server?.close();
+    });
+
     for (const [scheme, theme] of [
         ['light', 'Adwaita'],
         ['dark', 'Adwaita:dark'],
     ]) {
-        test(`${scheme}: the page and the terminal in it, text at 7:1`, async t => {
+        it(`${scheme}: the page and the terminal in it, text at 7:1`, async t => {
             // The driver and its browser take this process's environment.
             process.env.GTK_THEME = theme;
-            const webkit = await startEngine('webkit').finally(() => delete process.env.GTK_THEME);
-            let page;
+            const webkit = await WebKit.launch().finally(() => delete process.env.GTK_THEME);
+            let parrot;
             t.after(async () => {
-                await page?.close();
+                await parrot?.close();
                 await webkit.close();
+                assert.deepEqual(parrot?.errors, [], 'errors on the page');
             });
-            page = await webkit.open(server.url);
-            await showsRows(page, TITLE_ROWS);
-            const colours = await page.evaluate(schemeColours);
+            parrot = await ParrotPage.openInWebKit(webkit, server.url);
+            await parrot.waitForScreen(TITLE_ROWS);
+            const colours = await parrot.evaluate(schemeColours);
             assert.equal(colours.dark, scheme === 'dark');
             for (const part of ['page', 'terminal']) {
                 const [text, background] = colours[part];
