@@ -1,12 +1,32 @@
-// One run of the parrot on its own page, in Chromium or Firefox through
-// puppeteer: what it showed and wrote, the keys typed and pressed, and the
-// waits for what should come.
+// One run of the parrot on its own page, in any engine: Chromium and Firefox
+// through puppeteer, WebKitGTK through its WebDriver (webkit.mjs). What it
+// showed and wrote, the keys typed and pressed, scripts run in the page, and
+// the waits for what should come. `page` is the engine's own page, for what
+// only that engine can do.
 import { recordPolicyViolations, terminalRecorder } from './recorder.mjs';
 import { OPENING, OPENING_ROWS, TITLE_ROWS } from './texts.mjs';
-import { DEADLINE_MS, waitFor, waitInPage } from './waiting.mjs';
+import { DEADLINE_MS, waitForRows, waitInPage } from './waiting.mjs';
+
+// Puppeteer's keyboard, as the tests press keys: 'Enter', 'Control+C'.
+const puppeteerKeys = page => ({
+    type: text => page.keyboard.type(text),
+    async press(keys) {
+        const [key, ...held] = keys.split('+').reverse();
+        for (const modifier of held) {
+            await page.keyboard.down(modifier);
+        }
+        await page.keyboard.press(key);
+        for (const modifier of held) {
+            await page.keyboard.up(modifier);
+        }
+    },
+});
 
 export class ParrotPage {
-    // `browser` may be a browser context; `prepare` sees the page before it loads.
+    #keys;
+
+    // Chromium or Firefox: `browser` a puppeteer browser or browser context;
+    // `prepare` sees the page before it loads.
     static async open(browser, url, prepare = async () => {}) {
         const page = await browser.newPage();
         await page.evaluateOnNewDocument(terminalRecorder);
@@ -21,12 +41,48 @@ export class ParrotPage {
             }
         });
         await page.goto(url);
-        return new ParrotPage(page, errors);
+        return new ParrotPage(page, errors, puppeteerKeys(page));
     }
 
-    constructor(page, errors) {
+    // WebKitGTK, whose driver runs no script before the page's own: the
+    // page served with the watchers as its prelude (serveWithPrelude and
+    // pageWatchers).
+    static async openInWebKit(webkit, url) {
+        const page = await webkit.newPage();
+        try {
+            await page.goto(url);
+            if (!(await page.evaluate(() => Array.isArray(window.writes)))) {
+                throw new Error(`${url} is served without the watchers as its prelude`);
+            }
+        } catch (error) {
+            await page.close();
+            throw error;
+        }
+        return new ParrotPage(page, [], page);
+    }
+
+    constructor(page, errors, keys) {
         this.page = page;
         this.errors = errors;
+        this.#keys = keys;
+    }
+
+    // `script(...args)` run in the page.
+    evaluate(script, ...args) {
+        return this.page.evaluate(script, ...args);
+    }
+
+    click(selector) {
+        return this.page.click(selector);
+    }
+
+    setViewport(viewport) {
+        return this.page.setViewport(viewport);
+    }
+
+    // The page as shown, a PNG.
+    screenshot() {
+        return this.page.screenshot();
     }
 
     screen() {
@@ -78,17 +134,10 @@ export class ParrotPage {
     }
 
     async waitForScreen(rows, timeout = DEADLINE_MS) {
-        const expected = JSON.stringify(rows);
-        await waitFor(async () => JSON.stringify((await this.screen()).rows) === expected, {
+        await waitForRows(async () => (await this.screen()).rows, rows, {
             timeout,
-            every: 10,
-            failure: async () => {
-                const screen = await this.screen();
-                const keys = await this.page.evaluate(() => window.keys);
-                return new Error(
-                    `timed out; keys received: ${JSON.stringify(keys)}; the screen shows:\n${screen.rows.join('\n')}`,
-                );
-            },
+            context: async () =>
+                `keys received: ${JSON.stringify(await this.evaluate(() => window.keys))}`,
         });
     }
 
@@ -107,8 +156,8 @@ export class ParrotPage {
         );
     }
 
-    async waitForEnd(timeout = DEADLINE_MS) {
-        await this.page.waitForSelector('#again:not([hidden])', { timeout });
+    async waitForEnd() {
+        await waitInPage(this.page, () => !document.getElementById('again').hidden);
     }
 
     // Until the run has asked for its `count`th line: it waits in that read,
@@ -146,34 +195,27 @@ export class ParrotPage {
         return this.output();
     }
 
-    async hasEnded() {
-        return this.page.$eval('#again', button => !button.hidden);
+    hasEnded() {
+        return this.evaluate(() => !document.getElementById('again').hidden);
     }
 
     // Keys go to the terminal once it has the focus, as a user's would: its
     // box until the widget comes into view, then the widget.
     async type(text) {
         await waitInPage(this.page, () => document.activeElement.closest('#terminal') !== null);
-        await this.page.keyboard.type(text);
+        await this.#keys.type(text);
     }
 
     // One key, or one held with others: 'Enter', 'Control+C'.
-    async press(keys) {
-        const [key, ...held] = keys.split('+').reverse();
-        for (const modifier of held) {
-            await this.page.keyboard.down(modifier);
-        }
-        await this.page.keyboard.press(key);
-        for (const modifier of held) {
-            await this.page.keyboard.up(modifier);
-        }
+    press(keys) {
+        return this.#keys.press(keys);
     }
 
     // Pasted as a browser pastes from the clipboard into the widget.
     // Firefox makes the event without the data: the widget is then handed the
     // text as its own paste handler would hand it on.
     paste(text) {
-        return this.page.evaluate(pasted => {
+        return this.evaluate(pasted => {
             const clipboardData = new DataTransfer();
             clipboardData.setData('text/plain', pasted);
             const paste = new ClipboardEvent('paste', {
@@ -189,12 +231,19 @@ export class ParrotPage {
         }, text);
     }
 
-    // Closes the page, its breaches of the security policy added to its errors.
+    // Closes the page, its breaches of the security policy added to its
+    // errors; a page that cannot tell them is an error too.
     async close() {
-        const violations = await this.page.evaluate(() => window.policyViolations).catch(() => []);
-        this.errors.push(
-            ...violations.map(violation => new Error(`Content-Security-Policy: ${violation}`)),
-        );
+        try {
+            const violations = await this.page.evaluate(() => window.policyViolations);
+            this.errors.push(
+                ...violations.map(violation => new Error(`Content-Security-Policy: ${violation}`)),
+            );
+        } catch (error) {
+            this.errors.push(
+                new Error(`the page's Content-Security-Policy breaches unread: ${error.message}`),
+            );
+        }
         await this.page.close();
     }
 }

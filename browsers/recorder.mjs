@@ -44,6 +44,9 @@ function recordTerminal(read) {
         }
     };
 
+    if (window.terminal !== undefined) {
+        throw new Error('the terminal widget came before its recorder');
+    }
     let widget;
     window.writes = [];
     window.screens = [];
@@ -102,38 +105,45 @@ export function recordPolicyViolations() {
     });
 }
 
-// Holds the program's pause on `page` until `window.endPause()`: until then a
+// Both watchers, as one script's text.
+export const pageWatchers = `${terminalRecorder}\n(${recordPolicyViolations})();\n`;
+
+// Holds the program's pause until `window.endPause()`: until then a
 // timer of the pause's length waits, and then fires at once. For what is done
 // during the pause, which on a busy machine may be over before the widget has
 // come or the keys are typed. `window.pausesHeld()` tells how many timers
 // wait, the sign that the program is in its pause; `window.pauseEnded`
 // resolves once a held timer has fired and the program has run on from it,
 // up to its next pause or read.
+function holdThePause(pauseMs) {
+    const setTimeout = window.setTimeout;
+    const { promise, resolve } = Promise.withResolvers();
+    window.pauseEnded = promise;
+    let held = [];
+    const fire = (callback, rest) => () =>
+        setTimeout(() => {
+            try {
+                callback(...rest);
+            } finally {
+                resolve();
+            }
+        }, 0);
+    window.setTimeout = (callback, delay, ...rest) =>
+        held !== null && delay === pauseMs
+            ? held.push(fire(callback, rest))
+            : setTimeout(callback, delay, ...rest);
+    window.pausesHeld = () => held?.length ?? 0;
+    // Returns how many pauses were held.
+    window.endPause = () => {
+        const ending = held ?? [];
+        held = null;
+        ending.forEach(fired => fired());
+        return ending.length;
+    };
+}
+
+// The pause holder as a script's text, and run before `page` loads.
+export const pauseHolder = `(${holdThePause})(${PAUSE_MS});\n`;
 export function holdPause(page) {
-    return page.evaluateOnNewDocument(pauseMs => {
-        const setTimeout = window.setTimeout;
-        const { promise, resolve } = Promise.withResolvers();
-        window.pauseEnded = promise;
-        let held = [];
-        const fire = (callback, rest) => () =>
-            setTimeout(() => {
-                try {
-                    callback(...rest);
-                } finally {
-                    resolve();
-                }
-            }, 0);
-        window.setTimeout = (callback, delay, ...rest) =>
-            held !== null && delay === pauseMs
-                ? held.push(fire(callback, rest))
-                : setTimeout(callback, delay, ...rest);
-        window.pausesHeld = () => held?.length ?? 0;
-        // Returns how many pauses were held.
-        window.endPause = () => {
-            const ending = held ?? [];
-            held = null;
-            ending.forEach(fired => fired());
-            return ending.length;
-        };
-    }, PAUSE_MS);
+    return page.evaluateOnNewDocument(pauseHolder);
 }

@@ -1,20 +1,25 @@
 // Debian's WebKitGTK driven over WebDriver (W3C, the classic protocol that
 // WebKitWebDriver speaks), for the browser tests: its MiniBrowser in
-// automation mode, on an X server of its own (Xvfb). A small client over
-// fetch: the tests need a session, a page, scripts run in it and keys typed,
-// no more.
+// automation mode, on an X server of its own (x_server.mjs). A small client
+// over fetch: the tests need a session, a page, scripts run in it, keys
+// typed, a click, the window's size and a screenshot, no more.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { createServer } from 'node:net';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { waitFor } from './waiting.mjs';
+import { startXServer } from './x_server.mjs';
 
 const MINIBROWSER =
     process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+// How long a process asked to end has before it is killed.
+const STOP_MS = 5000;
 // The W3C keys the tests press, by the names puppeteer gives them.
 const KEYS = {
     Enter: '\uE007',
     Backspace: '\uE003',
     Control: '\uE009',
+    Shift: '\uE008',
     Tab: '\uE004',
     Escape: '\uE00C',
 };
@@ -27,50 +32,48 @@ async function freePort() {
     return port;
 }
 
-// An X server on the first free display, which it names once it is ready.
-async function startXvfb() {
-    const xvfb = spawn(
-        'Xvfb',
-        ['-displayfd', '3', '-nolisten', 'tcp', '-screen', '0', '1280x1024x24'],
-        {
-            stdio: ['ignore', 'ignore', 'inherit', 'pipe'],
-        },
-    );
-    let named = '';
-    for await (const chunk of xvfb.stdio[3]) {
-        named += chunk;
-        if (named.includes('\n')) {
-            break;
-        }
+// Ends `child`: asked first, then killed if it has not ended by the deadline.
+async function end(child) {
+    if (child.exitCode !== null || child.signalCode !== null) {
+        return;
     }
-    return { xvfb, display: `:${named.trim()}` };
+    const ended = once(child, 'exit');
+    child.kill();
+    const asked = await Promise.race([
+        ended.then(() => true),
+        sleep(STOP_MS, false, { ref: false }),
+    ]);
+    if (!asked) {
+        child.kill('SIGKILL');
+        await ended;
+    }
 }
 
 export class WebKit {
-    #processes;
+    #driver;
+    #xServer;
     #base;
 
     static async launch() {
-        const { xvfb, display } = await startXvfb();
+        const xServer = await startXServer();
         const port = await freePort();
         const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
             stdio: ['ignore', 'ignore', 'inherit'],
-            env: { ...process.env, DISPLAY: display },
+            env: { ...process.env, DISPLAY: xServer.display },
         });
-        const webkit = new WebKit([driver, xvfb], `http://127.0.0.1:${port}`);
-        const deadline = Date.now() + 10000;
-        while (!(await webkit.#ready())) {
-            if (Date.now() > deadline) {
-                await webkit.close();
-                throw new Error('WebKitWebDriver did not start');
-            }
-            await sleep(50);
+        const webkit = new WebKit(driver, xServer, `http://127.0.0.1:${port}`);
+        try {
+            await waitFor(() => webkit.#ready(), { what: 'WebKitWebDriver to start', every: 50 });
+        } catch (error) {
+            await webkit.close();
+            throw error;
         }
         return webkit;
     }
 
-    constructor(processes, base) {
-        this.#processes = processes;
+    constructor(driver, xServer, base) {
+        this.#driver = driver;
+        this.#xServer = xServer;
         this.#base = base;
     }
 
@@ -110,16 +113,13 @@ export class WebKit {
     }
 
     async close() {
-        for (const child of this.#processes) {
-            if (child.exitCode === null) {
-                child.kill();
-                await once(child, 'exit');
-            }
-        }
+        await end(this.#driver);
+        await this.#xServer.stop();
     }
 }
 
-// One session's window, with the few methods of a puppeteer page the tests use.
+// One session's window: scripts run in it, keys typed and pressed, a click,
+// its viewport and a screenshot.
 class WebKitPage {
     #send;
 
@@ -131,12 +131,38 @@ class WebKitPage {
         return this.#send('POST', '/url', { url });
     }
 
-    // `predicate(...args)` run in the page; a promise it returns is waited for.
-    evaluate(predicate, ...args) {
+    // `script(...args)` run in the page, or a script given as text; a
+    // promise it returns is waited for.
+    evaluate(script, ...args) {
         return this.#send('POST', '/execute/sync', {
-            script: `return (${predicate}).apply(null, arguments)`,
+            script:
+                typeof script === 'string' ? script : `return (${script}).apply(null, arguments)`,
             args,
         });
+    }
+
+    // The window's content `width` by `height` CSS pixels, whatever the
+    // browser's own frame takes around it.
+    async setViewport({ width, height }) {
+        const inner = () => this.evaluate(() => ({ width: innerWidth, height: innerHeight }));
+        const frame = await this.#send('GET', '/window/rect');
+        const shown = await inner();
+        await this.#send('POST', '/window/rect', {
+            width: width + frame.width - shown.width,
+            height: height + frame.height - shown.height,
+        });
+        await waitFor(
+            async () => {
+                const now = await inner();
+                return now.width === width && now.height === height;
+            },
+            { what: `a viewport of ${width} by ${height}` },
+        );
+    }
+
+    // The page as shown, a PNG.
+    async screenshot() {
+        return Buffer.from(await this.#send('GET', '/screenshot'), 'base64');
     }
 
     async #element(selector) {

@@ -1,13 +1,15 @@
 # The AppStream metadata that software centres read, written into the build
 # from what is recorded once elsewhere: its summary is the project's
-# description, its description the Debian package's, its releases the
-# entries of debian/changelog. Included by CMakeLists.txt, which installs
+# description, its homepage the project's, its developer the Windows
+# installer's publisher, its description the Debian package's, its releases
+# the entries of debian/changelog. Included by CMakeLists.txt, which installs
 # SQUAWKORAMA_METAINFO.
 
 # Reversed from the domain of the project's addresses, squawkorama.example.
 set(SQUAWKORAMA_APPSTREAM_ID example.squawkorama.squawkorama)
 set(SQUAWKORAMA_METAINFO "${PROJECT_BINARY_DIR}/${SQUAWKORAMA_APPSTREAM_ID}.metainfo.xml")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS debian/control)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS debian/control
+                                                                packaging/windows/squawkorama.wxs)
 
 function(xml_text variable text)
     string(REPLACE "&" "&amp;" text "${text}")
@@ -15,6 +17,14 @@ function(xml_text variable text)
     string(REPLACE ">" "&gt;" text "${text}")
     set(${variable} "${text}" PARENT_SCOPE)
 endfunction()
+
+# The publisher, as the Windows installer names it.
+file(STRINGS "${PROJECT_SOURCE_DIR}/packaging/windows/squawkorama.wxs" publisher
+     REGEX "^<\\?define Publisher = \"[^\"]+\"\\?>$")
+if(NOT publisher MATCHES "\"([^\"]+)\"")
+    message(FATAL_ERROR "packaging/windows/squawkorama.wxs defines no Publisher")
+endif()
+xml_text(metainfo_publisher "${CMAKE_MATCH_1}")
 
 # The package's long description, its paragraphs separated by " ." lines.
 file(READ "${PROJECT_SOURCE_DIR}/debian/control" control)

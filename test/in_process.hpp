@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "golden.hpp"
 #include "parrot.hpp"
 #include "stream_bytes.hpp"
 
@@ -36,9 +37,10 @@ inline Outcome run_in_process(const std::string& input, Input source,
     return outcome;
 }
 
-// The three echo lines for a phrase, as they should be written.
+// The three echo lines for a phrase and the squawk, as they should be written.
 inline std::string echo_of(const std::string& said)
 {
-    const std::string lead = "   THE PARROT SAYS: ";
-    return "\n\n" + lead + said + "\n" + lead + said + "\n" + lead + said + " BWAAAAAAAAAAK";
+    static const std::string answer = golden_text("answer");
+    static const std::string squawk = golden_text("squawk");
+    return filled_in(answer, "{said}", said) + squawk;
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "golden.hpp"
 #include "options.hpp"
 #include "stream_bytes.hpp"
 
@@ -46,6 +47,18 @@ Written answer(const std::vector<std::string_view>& arguments, const CommandLine
     return {answered, out.str()};
 }
 
+// The answers as written by hand: the Windows conventions add "/?" and name
+// another manual.
+std::string expected_help(const CommandLine& conventions)
+{
+    return golden_text(conventions.help_option.empty() ? "help" : "windows-help");
+}
+
+std::string expected_version()
+{
+    return filled_in(golden_text("version"), "{version}", SQUAWKORAMA_VERSION);
+}
+
 class Arguments : public testing::TestWithParam<Given> {};
 
 TEST_P(Arguments, AskForTheRunOrAnAnswer)
@@ -59,11 +72,11 @@ TEST_P(Arguments, AskForTheRunOrAnAnswer)
         break;
     case Answer::help:
         EXPECT_TRUE(written.answered);
-        EXPECT_EQ(written.text, answer({"--help"}, given.conventions).text);
+        EXPECT_EQ(written.text, expected_help(given.conventions));
         break;
     case Answer::version:
         EXPECT_TRUE(written.answered);
-        EXPECT_EQ(written.text, answer({"--version"}, given.conventions).text);
+        EXPECT_EQ(written.text, expected_version());
         break;
     }
 }

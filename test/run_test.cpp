@@ -2,7 +2,6 @@
 // pause that does not wait and a clear that leaves a mark in the output.
 
 #include <chrono>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -20,17 +19,10 @@ using namespace std::string_literals;
 
 const std::string clear_mark = "<clear>";
 
-// Expected bytes from test/golden/.
-std::string golden(const std::string& name)
-{
-    std::ifstream file(GOLDEN_DIR "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
-const std::string opening_screen = golden("opening-screen.txt");
-const std::string title_screen = golden("title-screen.txt");
-const std::string picture_in_words = golden("picture-in-words.txt");
-const std::string enter_ends_the_run = golden("enter-ends-the-run.txt");
+const std::string opening_screen = golden_text("picture");
+const std::string title_screen = golden_text("prompt");
+const std::string picture_in_words = golden_text("picture-in-words");
+const std::string enter_ends_the_run = golden_text("enter-ends-the-run");
 
 using squawkorama::Picture;
 

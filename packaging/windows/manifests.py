@@ -9,14 +9,22 @@ the release files are published before publishing the manifests.
 
 import hashlib
 import json
+import re
 import subprocess
 import sys
 from pathlib import Path
 
 import yaml
 
-RELEASES = "https://squawkorama.example/releases/{version}/"
-HOMEPAGE = "https://squawkorama.example/"
+
+def project_homepage():
+    """The homepage as the project names it, in CMakeLists.txt."""
+    cmake = (Path(__file__).resolve().parents[2] / "CMakeLists.txt").read_text()
+    return re.search(r'^\s*HOMEPAGE_URL "([^"]+)"$', cmake, re.MULTILINE)[1]
+
+
+HOMEPAGE = project_homepage()
+RELEASES = HOMEPAGE + "releases/{version}/"
 IDENTIFIER = "Squawkorama.Squawkorama"
 LICENSE = "ISC"
 DESCRIPTION = "A parrot for your terminal that learns one line and says it back three times"

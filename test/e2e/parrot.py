@@ -3,6 +3,7 @@ exact bytes it is expected to write."""
 
 import os
 import pathlib
+import re
 import select
 import shlex
 import subprocess
@@ -17,16 +18,37 @@ NL = "\r\n" if os.environ.get("SQUAWKORAMA_LINE_END") == "crlf" else "\n"
 
 PAUSE = 1.2
 
-_GOLDEN = pathlib.Path(__file__).resolve().parent.parent / "golden"
-OPENING = (_GOLDEN / "opening-screen.txt").read_bytes().replace(b"\n", NL.encode())
-TITLE = (_GOLDEN / "title-screen.txt").read_bytes().replace(b"\n", NL.encode())
-SQUAWK = b" BWAAAAAAAAAAK"
+
+def _golden_parts() -> dict:
+    """The hand-written texts the program must write, by name: each part runs
+    from the line after its "--- name ---" line up to the line break before
+    the next one, or before the end of the file."""
+    path = pathlib.Path(__file__).resolve().parent.parent / "golden" / "texts.txt"
+    pieces = re.split(rb"\n--- (\S+) ---\n", path.read_bytes())
+    parts = dict(zip(pieces[1::2], pieces[2::2]))
+    last = pieces[-2]
+    parts[last] = parts[last].removesuffix(b"\n")
+    return {name.decode(): text for name, text in parts.items()}
+
+
+_PARTS = _golden_parts()
+OPENING = _PARTS["picture"].replace(b"\n", NL.encode())
+TITLE = _PARTS["prompt"].replace(b"\n", NL.encode())
+SQUAWK = _PARTS["squawk"]
+# With the picture in words, for a screen reader.
+PICTURE_IN_WORDS = _PARTS["picture-in-words"].replace(b"\n", NL.encode())
+ENTER_ENDS_THE_RUN = _PARTS["enter-ends-the-run"].replace(b"\n", NL.encode())
 
 
 def echo(said: bytes) -> bytes:
-    lead = b"   THE PARROT SAYS: "
-    nl = NL.encode()
-    return nl + nl + lead + said + nl + lead + said + nl + lead + said + SQUAWK
+    """The three answer lines and the squawk for a phrase."""
+    return _PARTS["answer"].replace(b"\n", NL.encode()).replace(b"{said}", said) + SQUAWK
+
+
+def echo_rows(said: str) -> list:
+    """The rows the answer shows on a terminal, from the line the user typed
+    on: two empty rows, then the three answer lines."""
+    return echo(said.encode()).decode().split(NL)
 
 
 def transcript(said: bytes) -> bytes:

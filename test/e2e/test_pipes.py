@@ -14,15 +14,13 @@ import termios
 import time
 import unittest
 
-from parrot import BINARY, LAUNCHER, NL, OPENING, PAUSE, TITLE, command, echo, output_waiting
-from parrot import read_at_least, start, transcript, wait_until_reading_input
+from parrot import BINARY, ENTER_ENDS_THE_RUN, LAUNCHER, NL, OPENING, PAUSE, PICTURE_IN_WORDS
+from parrot import TITLE, command, echo, output_waiting, read_at_least, start, transcript
+from parrot import wait_until_reading_input
 
 A255 = b"a" * 255
 NLB = NL.encode()
 
-_GOLDEN = pathlib.Path(__file__).resolve().parent.parent / "golden"
-PICTURE_IN_WORDS = (_GOLDEN / "picture-in-words.txt").read_bytes().replace(b"\n", NLB)
-ENTER_ENDS_THE_RUN = (_GOLDEN / "enter-ends-the-run.txt").read_bytes().replace(b"\n", NLB)
 
 # The two ways to ask for the picture in words, as arguments to start() or
 # command() and the environment.

@@ -8,12 +8,24 @@ import tempfile
 import time
 import unittest
 
-from parrot import BINARY, LAUNCHER, NL, OPENING, TITLE, command, reads_its_input, transcript
+from parrot import (
+    BINARY,
+    LAUNCHER,
+    NL,
+    OPENING,
+    SQUAWK,
+    TITLE,
+    command,
+    echo_rows,
+    reads_its_input,
+    transcript,
+)
 
 # The rows of each screen as capture-pane shows them, down to the last written.
 OPENING_ROWS = OPENING.decode().split(NL)[:-1]
 TITLE_ROWS = TITLE.decode().split(NL)
 PROMPT_END = (len(TITLE_ROWS[-1]), len(TITLE_ROWS) - 1)
+SQUAWKED = SQUAWK.decode().strip()
 
 
 class Pane:
@@ -137,9 +149,8 @@ class Terminal(unittest.TestCase):
         pane.press_enter()
         said = (
             TITLE_ROWS[:-1]
-            + [TITLE_ROWS[-1] + "POLLY WANTS A CRACKER", "", ""]
-            + ["   THE PARROT SAYS: POLLY WANTS A CRACKER"] * 2
-            + ["   THE PARROT SAYS: POLLY WANTS A CRACKER BWAAAAAAAAAAK"]
+            + [TITLE_ROWS[-1] + "POLLY WANTS A CRACKER"]
+            + echo_rows("POLLY WANTS A CRACKER")
         )
         pane.wait_for_screen(said)
 
@@ -155,7 +166,7 @@ class Terminal(unittest.TestCase):
         pane.type("a" * 300)
         pane.press_enter()
         self.assertEqual(pane.exit_status(), 0)
-        said = "   THE PARROT SAYS: " + "a" * 255 + " BWAAAAAAAAAAK"
+        said = echo_rows("a" * 255)[-1]
         self.assertIn(said, "".join(pane.rows()))
 
     def test_a_dumb_terminal_is_not_cleared(self):
@@ -186,13 +197,12 @@ class WindowsConsole(unittest.TestCase):
         pane.wait_for(pane.reads_keys_itself)
         pane.type("POLLY WANTS A CRACKER")
         pane.press_enter()
-        echo = ["   THE PARROT SAYS: POLLY WANTS A CRACKER"] * 2
-        pane.wait_for(
-            lambda: self.drawn(pane.rows())
-            == self.drawn(TITLE_ROWS[:-1] + [TITLE_ROWS[-1] + "POLLY WANTS A CRACKER", "", ""])
-            + echo
-            + [echo[0] + " BWAAAAAAAAAAK"]
+        said = (
+            TITLE_ROWS[:-1]
+            + [TITLE_ROWS[-1] + "POLLY WANTS A CRACKER"]
+            + echo_rows("POLLY WANTS A CRACKER")
         )
+        pane.wait_for(lambda: self.drawn(pane.rows()) == self.drawn(said))
         pane.press_enter()
         self.assertEqual(pane.exit_status(), 0)
 
@@ -263,13 +273,9 @@ class WindowsConsoleText(unittest.TestCase):
         pane.wait_for(pane.reads_keys_itself)
         phrase = "h" + self.E + "llo \u65e5\u672c"
         pane.type(phrase + "\r")
-        pane.wait_for(shows(pane, "BWAAAAAAAAAAK"))
+        pane.wait_for(shows(pane, SQUAWKED))
         rows = [row.rstrip(" ") for row in pane.rows()]
-        self.assertEqual(
-            rows[-3:],
-            ["   THE PARROT SAYS: " + phrase] * 2
-            + ["   THE PARROT SAYS: " + phrase + " BWAAAAAAAAAAK"],
-        )
+        self.assertEqual(rows[-3:], echo_rows(phrase)[-3:])
         pane.press_enter()
         self.assertEqual(pane.exit_status(), 0)
 
@@ -311,7 +317,7 @@ class WindowsShell(unittest.TestCase):
         pane.wait_for(shows(pane, "SQUAWKORAMA"), timeout=60)
         pane.wait_for(pane.reads_keys_itself)
         pane.paste("x" * 255 + self.LEAKING_LINE + "\n")
-        pane.wait_for(shows(pane, "BWAAAAAAAAAAK"))
+        pane.wait_for(shows(pane, SQUAWKED))
         pane.type("echo SHELL IS BACK")
         pane.press_enter()
         pane.wait_for(lambda: "\nSHELL IS BACK\n" in pane.everything_shown())
@@ -344,7 +350,7 @@ class Shell(unittest.TestCase):
                 if typed:
                     pane.type(typed.rstrip("\n"))
                     pane.press_enter()
-                    pane.wait_for(shows(pane, "BWAAAAAAAAAAK"))
+                    pane.wait_for(shows(pane, SQUAWKED))
                 pane.paste(pasted + "\n" + self.TYPED_AHEAD + "\n")
 
                 pane.wait_for(lambda: "\nTYPED AHEAD, STATUS 0\n" in pane.everything_shown())
@@ -352,10 +358,6 @@ class Shell(unittest.TestCase):
                 pane.press_enter()
                 pane.exit_status()
                 self.assertNotIn("LEAKED", pane.everything_shown())
-
-
-if __name__ == "__main__":
-    unittest.main()
 
 
 class Answers(unittest.TestCase):
@@ -379,3 +381,7 @@ class Answers(unittest.TestCase):
                 # After it, at most what tmux says of a pane whose program has ended.
                 after = [row for row in shown[len(expected) :] if row]
                 self.assertEqual([row for row in after if not row.startswith("Pane is dead")], [])
+
+
+if __name__ == "__main__":
+    unittest.main()

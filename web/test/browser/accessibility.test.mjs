@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
-import { test } from 'node:test';
+
 import {
     LEAD,
     OPENING_ROWS,
@@ -14,14 +14,14 @@ import {
     waitInPage,
 } from '@squawkorama/browsers/browser.mjs';
 import { CHECKED_WITH, accessibilityRows } from '../../page/addons/widget_internals.js';
-import { inEachBrowser } from './fixture.mjs';
+import { inEachEngine } from './fixture.mjs';
 
 const axeSource = await readFile(
     createRequire(import.meta.url).resolve('axe-core/axe.min.js'),
     'utf8',
 );
 
-inEachBrowser(browser => {
+inEachEngine(import.meta.url, (browser, test) => {
     test('axe-core finds no violations at the picture, the prompt and the end', async t => {
         const parrot = await browser.openParrot(t, holdPause);
         const check = async point => {
@@ -53,13 +53,11 @@ inEachBrowser(browser => {
         await parrot.waitForScreen(TITLE_ROWS);
         // The page's own function, as its source has it: the page holds it
         // only inside its bundle.
-        const rows = await waitInPage(
-            parrot.page,
-            `(() => {
-                const found = (${accessibilityRows})(window.terminal);
-                return found?.children.length > 0 && [...found.children].map(row => row.textContent);
-            })()`,
-        );
+        const rowsShown = Function(`return () => {
+            const found = (${accessibilityRows})(window.terminal);
+            return found?.children.length > 0 && [...found.children].map(row => row.textContent);
+        }`)();
+        const rows = await waitInPage(parrot.page, rowsShown);
         assert.deepEqual(
             rows.slice(0, TITLE_ROWS.length).map(row => row.trimEnd()),
             TITLE_ROWS.map(row => row.trimEnd()),
@@ -125,13 +123,14 @@ async function treeAndLiveRegions(browser, t) {
         `the prompt "${prompt}" is exposed`,
     );
     // And said when asked: the live region that says it holds it.
-    assert.match(
-        await parrot.page.$eval(
-            '#asking',
-            live => `${live.getAttribute('aria-live')}: ${live.textContent}`,
-        ),
-        /^polite: .*WHAT DO YOU WANT TO LEARN THE PARROT TO SAY:$/u,
+    const asked = await parrot.page.$eval(
+        '#asking',
+        live => `${live.getAttribute('aria-live')}: ${live.textContent}`,
     );
+    const question = TITLE_ROWS.slice(-2)
+        .map(row => row.trim())
+        .join(' ');
+    assert.ok(asked.startsWith('polite: ') && asked.endsWith(question), asked);
 
     await parrot.type('HELLO');
     await parrot.press('Enter');

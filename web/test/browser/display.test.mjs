@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { ParrotPage, TITLE_ROWS, serve, waitInPage } from '@squawkorama/browsers/browser.mjs';
+import { FULL_FONT_SIZE } from '../../page/addons/fit.js';
 import { READERS, luminance, shoot } from './readers.mjs';
 
 // WCAG's text-spacing bookmarklet's style.
@@ -269,9 +270,11 @@ for (const [name, reader] of Object.entries(READERS)) {
         });
 
         test("the reader's default font size: the terminal's in proportion", async t => {
-            const parrot = await openAt(t, reader, { defaultSize: 20 });
+            const defaultSize = 20;
+            const parrot = await openAt(t, reader, { defaultSize });
             const { fontSize, scrolls } = await parrot.page.evaluate(layout);
-            assert.equal(fontSize, 18.75);
+            // The full size is the one for the browsers' default of 16 px.
+            assert.equal(fontSize, FULL_FONT_SIZE * (defaultSize / 16));
             assert.ok(!scrolls);
         });
 

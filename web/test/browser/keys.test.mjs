@@ -2,13 +2,13 @@
 // the prompt is the line the program reads, Ctrl-C interrupts or copies, and
 // the keyboard alone moves through the page.
 import assert from 'node:assert/strict';
-import { describe, test } from 'node:test';
+import { describe } from 'node:test';
 import { holdPause, waitInPage } from '@squawkorama/browsers/browser.mjs';
 import { OPENING_ROWS, PROMPT_END, TITLE_ROWS } from '@squawkorama/browsers/texts.mjs';
-import { inEachBrowser } from './fixture.mjs';
+import { inEachEngine } from './fixture.mjs';
 import { LINE_EDITS, answered, prompted, wholeRun } from './screens.mjs';
 
-inEachBrowser(browser => {
+inEachEngine(import.meta.url, (browser, test) => {
     describe('the line on the screen is the line the program reads', () => {
         for (const { name, keys, said, columns } of LINE_EDITS) {
             test(name, async t => {
@@ -61,7 +61,7 @@ inEachBrowser(browser => {
                 const interrupted = (await parrot.screen()).rows;
                 assert.match(interrupted.at(-1), /\^C$/u);
                 assert.equal(
-                    await parrot.page.$eval('#message', message => message.textContent),
+                    await parrot.evaluate(() => document.getElementById('message').textContent),
                     'The parrot was interrupted.',
                 );
                 assert.equal(await parrot.page.evaluate(() => document.activeElement.id), 'again');
@@ -129,7 +129,7 @@ inEachBrowser(browser => {
             await parrot.type('C');
             await parrot.waitForScreen(prompted('ABC'));
             assert.match(
-                await parrot.page.$eval('#keys', keys => keys.textContent),
+                await parrot.evaluate(() => document.getElementById('keys').textContent),
                 /Tab leaves the terminal/u,
             );
         });

@@ -2,7 +2,7 @@
 // the picture as plain text, then on the widget, through the pause, and the
 // keys typed meanwhile.
 import assert from 'node:assert/strict';
-import { describe, test } from 'node:test';
+import { describe } from 'node:test';
 import {
     CLEAR,
     OPENING,
@@ -13,10 +13,10 @@ import {
     holdPause,
     waitInPage,
 } from '@squawkorama/browsers/browser.mjs';
-import { inEachBrowser } from './fixture.mjs';
+import { inEachEngine } from './fixture.mjs';
 import { UNTIL_ASKED, answered, prompted, wholeRun } from './screens.mjs';
 
-inEachBrowser(browser => {
+inEachEngine(import.meta.url, (browser, test) => {
     test('the picture stays up through the pause, then the title screen alone asks, cursor after the prompt', async t => {
         // The pause is held until the test has seen the picture on the
         // widget, so that nothing here depends on how soon this machine

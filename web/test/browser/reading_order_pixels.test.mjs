@@ -1,14 +1,14 @@
 // Right-to-left text on the page's terminal set beside the browser's own
-// drawing of the same text, in pixels, in Chromium and Firefox: each row's
+// drawing of the same text, in pixels, in each engine: each row's
 // glyphs, from left to right on the screenshot, must be the glyphs of the
 // row's text in a `<pre>` in the same font, in the same order. Glyphs are
 // told apart by their images, wherever they fall, so that the terminal's
 // cells and the `<pre>`'s own spacing do not matter: a bracket facing the
 // wrong way, Arabic letters not joined, a word out of order, all fail.
-import { test } from 'node:test';
+import { writeFile } from 'node:fs/promises';
 import { PNG } from 'pngjs';
 import { TITLE_ROWS, waitFor, waitInPage } from '@squawkorama/browsers/browser.mjs';
-import { inEachBrowser } from './fixture.mjs';
+import { inEachEngine } from './fixture.mjs';
 
 const SHOTS = process.env.SQUAWKORAMA_SHOTS ?? '/tmp';
 const LONG = 'שלום (עולם) abc 42 «ציטוט» مرحبا بالعالم [x] ';
@@ -237,7 +237,7 @@ function firstOutOfOrder(row, reference, cell) {
     return null;
 }
 
-inEachBrowser(browser => {
+inEachEngine(import.meta.url, (browser, test) => {
     for (const [number, { name, line }] of LINES.entries()) {
         test(`${name}: the glyphs as the browser draws the line`, async t => {
             const parrot = await browser.openParrot(t);
@@ -251,7 +251,9 @@ inEachBrowser(browser => {
             let wrong;
             await waitFor(
                 async () => {
-                    const png = PNG.sync.read(Buffer.from(await page.screenshot({ path })));
+                    const shot = await parrot.screenshot();
+                    await writeFile(path, shot);
+                    const png = PNG.sync.read(shot);
                     const scale = png.width / (await page.evaluate(() => window.innerWidth));
                     const ink = rect => inkIn(png, scale, rect, layout.background);
                     const cell = (layout.terminal[0].width * scale) / layout.columns;

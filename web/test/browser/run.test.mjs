@@ -2,12 +2,12 @@
 // what a user sees on the terminal widget, and the bytes the program wrote to
 // it, from the prompt to the end of the run.
 import assert from 'node:assert/strict';
-import { describe, test } from 'node:test';
+import { describe } from 'node:test';
 import { OPENING_ROWS, PROMPT_END, TITLE_ROWS } from '@squawkorama/browsers/browser.mjs';
-import { inEachBrowser } from './fixture.mjs';
+import { inEachEngine } from './fixture.mjs';
 import { answered, prompted, wholeRun } from './screens.mjs';
 
-inEachBrowser(browser => {
+inEachEngine(import.meta.url, (browser, test) => {
     test('a typed phrase is echoed, said three times with the squawk, and the run ends at Enter and runs again', async t => {
         const parrot = await browser.openParrot(t);
         await parrot.waitForScreen(TITLE_ROWS);
@@ -24,7 +24,7 @@ inEachBrowser(browser => {
         await parrot.press('Enter');
         await parrot.waitForEnd();
         assert.equal(
-            await parrot.page.$eval('#message', message => message.textContent),
+            await parrot.evaluate(() => document.getElementById('message').textContent),
             'The parrot has flown off.',
         );
         assert.equal(await parrot.output(), wholeRun('POLLY WANTS A CRACKER'));

@@ -3,13 +3,12 @@
 // prompt.
 import {
     CLEAR,
-    LEAD,
     OPENING,
-    SQUAWK,
     TITLE,
     TITLE_ROWS,
     bytesOf,
     echo,
+    echoRows,
 } from '@squawkorama/browsers/browser.mjs';
 
 // All the program writes up to its prompt, and in a whole run that was
@@ -21,14 +20,7 @@ export const wholeRun = said => UNTIL_ASKED + bytesOf(echo(said));
 export const prompted = typed => [...TITLE_ROWS.slice(0, -1), TITLE_ROWS.at(-1) + typed];
 
 // The rows once `typed` was entered and the parrot said `said`.
-export const answered = (typed, said = typed) => [
-    ...prompted(typed),
-    '',
-    '',
-    LEAD + said,
-    LEAD + said,
-    LEAD + said + SQUAWK,
-];
+export const answered = (typed, said = typed) => [...prompted(typed), ...echoRows(said)];
 
 // Lines edited at the prompt, in every browser: the keys typed and pressed,
 // what the parrot says and the columns it takes.

@@ -5,13 +5,27 @@ import assert from 'node:assert/strict';
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { BROWSERS, LEAD, serve } from '@squawkorama/browsers/browser.mjs';
+import {
+    BROWSERS,
+    LEAD,
+    SQUAWK,
+    TITLE_ROWS,
+    literally,
+    serve,
+} from '@squawkorama/browsers/browser.mjs';
 import { Desktop } from './desktop.mjs';
 
 const PHRASE = 'HELLO WORLD';
 
 const PICTURE = /parrot.*MADE BY:? KELDERWICK/iu;
-const PROMPT = /WHAT DO YOU WANT TO LEARN THE PARROT TO SAY/u;
+// The question over the prompt's two rows, as one line, heard without its
+// colon.
+const PROMPT = literally(
+    TITLE_ROWS.slice(-2)
+        .map(row => row.trim())
+        .join(' ')
+        .replace(/:$/u, ''),
+);
 const SAID = new RegExp(`${LEAD.trim()} ${PHRASE}(?![A-Z])`, 'u');
 // The picture's letters read out one row or run at a time.
 const LETTER_SOUP = /\b(s{3,}|p{3,}|q{3,})\b/iu;
@@ -99,7 +113,13 @@ for (const browserName of BROWSERS) {
                 await desktop.type(PHRASE);
                 await desktop.key('Return');
                 const said = await desktop.hear(SAID, asked.index);
-                const ended = await desktop.hear(/THE PARROT SAYS.*BWAAA/u, said.index);
+                const ended = await desktop.hear(
+                    new RegExp(
+                        `${literally(LEAD.trim()).source}.*${literally(SQUAWK.trim()).source}`,
+                        'u',
+                    ),
+                    said.index,
+                );
                 await desktop.key('Return');
                 // The status and the button the focus moves to, in either order.
                 const end = await desktop.hear(/The parrot has flown off/u, ended.index);

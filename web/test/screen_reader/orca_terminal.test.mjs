@@ -3,11 +3,16 @@
 // from an interactive bash in it as a user would start it, and the keys typed
 // at a person's pace.
 import assert from 'node:assert/strict';
-import { access, constants, readFile } from 'node:fs/promises';
+import { access, constants } from 'node:fs/promises';
 import { dirname, resolve } from 'node:path';
 import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { LEAD, TITLE_ROWS } from '@squawkorama/browsers/texts.mjs';
+import {
+    ENTER_ENDS_THE_RUN,
+    LEAD,
+    PICTURE_IN_WORDS,
+    TITLE_ROWS,
+} from '@squawkorama/browsers/texts.mjs';
 import { waitFor } from '@squawkorama/browsers/waiting.mjs';
 import { Desktop, HEARING_MS } from './desktop.mjs';
 
@@ -18,7 +23,6 @@ const PROGRAM = resolve(
 );
 const PHRASE = 'HELLO WORLD';
 
-const golden = name => readFile(new URL(`../../../test/golden/${name}`, import.meta.url), 'latin1');
 // A text of the program's as Orca says it: its words, whatever the blanks and
 // line ends between them.
 const spoken = text =>
@@ -30,10 +34,10 @@ const spoken = text =>
             .join('\\s+'),
         'u',
     );
-const PICTURE_IN_WORDS = spoken(await golden('picture-in-words.txt'));
+const PICTURE_NAME = spoken(PICTURE_IN_WORDS);
 const PROMPT = spoken(TITLE_ROWS.slice(-2).join(' '));
 const SAID = new RegExp(`${spoken(LEAD + PHRASE).source}(?![A-Z])`, 'u');
-const ENTER_ENDS_THE_RUN = spoken(await golden('enter-ends-the-run.txt'));
+const ENDS_THE_RUN = spoken(ENTER_ENDS_THE_RUN);
 const SHELL_PROMPT = /^\$\s*$/u;
 // The picture's letters, which the speech synthesizer spells out: its first
 // row "ss", the next "ssss", and so on.
@@ -102,14 +106,14 @@ describe('GNOME Terminal', () => {
     test("with SQUAWKORAMA_NO_PICTURE set, Orca says the picture's name, the prompt before the user types, no letter of the picture, and that Enter ends the run", async t => {
         await inTerminal(t, async desktop => {
             const run = await startAtTheShell(desktop, 'SQUAWKORAMA_NO_PICTURE=1 squawkorama');
-            const named = await desktop.hear(PICTURE_IN_WORDS, run.index);
+            const named = await desktop.hear(PICTURE_NAME, run.index);
             const asked = await desktop.hear(PROMPT, named.index);
             t.diagnostic(`the prompt began ${(asked.time - run.time) / 1000} s after Return`);
 
             await desktop.type(PHRASE);
             await desktop.key('Return');
             const said = await desktop.hear(SAID, asked.index);
-            const told = await desktop.hear(ENTER_ENDS_THE_RUN, said.index);
+            const told = await desktop.hear(ENDS_THE_RUN, said.index);
             await desktop.key('Return');
             await desktop.hear(SHELL_PROMPT, told.index);
 

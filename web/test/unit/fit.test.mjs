@@ -56,9 +56,13 @@ test("the page's style sheet sizes the plain text as the terminal is sized", asy
     const plainText = page.match(/#terminal > pre \{([^}]*)\}/u)[1];
     // In rems, as the reader's font size sets them: 16 px at the default.
     const fullSize = `${FULL_FONT_SIZE / 16}rem`;
-    assert.match(plainText, new RegExp(`font: ${fullSize}/1\\.2 monospace`, 'u'));
-    assert.match(plainText, new RegExp(`width: ${MOST_COLUMNS}ch`, 'u'));
-    assert.match(plainText, new RegExp(`height: ${ROWS}lh`, 'u'));
+    for (const declaration of [
+        `font: ${fullSize}/1.2 monospace;`,
+        `width: ${MOST_COLUMNS}ch;`,
+        `height: ${ROWS}lh;`,
+    ]) {
+        assert.ok(plainText.includes(declaration), `no "${declaration}" in: ${plainText}`);
+    }
     // On a phone, at least the fewest columns, a cell 0.6 ems wide, and a
     // fifth of an em to spare, within the box's padding and border.
     const [, phoneFont] = page.match(/#terminal > pre \{ font-size: min\(([^;]*)\);/u);
