@@ -15,6 +15,9 @@ BINARY = os.environ["SQUAWKORAMA"]
 LAUNCHER = shlex.split(os.environ.get("SQUAWKORAMA_LAUNCHER", ""))
 # Line ends as the binary's standard streams write and expect them.
 NL = "\r\n" if os.environ.get("SQUAWKORAMA_LINE_END") == "crlf" else "\n"
+# The tests that want the picture in words ask for it themselves: a
+# developer's own setting would change every other run.
+os.environ.pop("SQUAWKORAMA_NO_PICTURE", None)
 
 PAUSE = 1.2
 
