@@ -28,8 +28,8 @@ const CDP = "Chromium's DevTools protocol, which only Chromium speaks";
 const BEFORE_PAGE = "a script of the test's own run before the page's";
 
 // What an engine cannot show: the behaviour file, and the tests in it whose
-// names match `tests` (all if none), not run in `engines`, and why. The same
-// table is in docs/testing.md.
+// names, or the title of whose reader's colours, match `tests` (all if
+// none), not run in `engines`, and why. The same table is in docs/testing.md.
 export const CANNOT_SHOW = [
     {
         file: 'loading.test.mjs',
@@ -54,16 +54,16 @@ export const CANNOT_SHOW = [
         why: `input methods driven through ${CDP}`,
     },
     {
-        file: 'reading_order_look.test.mjs',
-        tests: /^forced colours/u,
-        engines: ['webkit'],
-        why: 'WebKitGTK has no forced colours',
-    },
-    {
         file: 'accessibility.test.mjs',
         tests: /accessibility tree/u,
         engines: ['webkit'],
         why: "the accessibility tree read through puppeteer's snapshot; WebDriver has none",
+    },
+    {
+        file: 'reading_order_look.test.mjs',
+        tests: /^forced colours/u,
+        engines: ['webkit'],
+        why: 'WebKitGTK has no forced colours',
     },
 ];
 

@@ -41,10 +41,8 @@ export const chromiumPrepare =
         }
     };
 
-// Chromium: the scheme and forced colours emulated, the font settings made
-// through the DevTools protocol, as its settings page makes them; the
-// minimum font size, which the protocol cannot set, in the profile's
-// preferences.
+// Chromium: its pages prepared as chromiumPrepare says; the minimum font
+// size, which the DevTools protocol cannot set, in the profile's preferences.
 function chromium() {
     let shared;
     return {
