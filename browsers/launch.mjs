@@ -9,8 +9,9 @@ import puppeteer from 'puppeteer-core';
 export const BROWSERS = (process.env.SQUAWKORAMA_BROWSERS ?? 'chromium,firefox').split(',');
 
 // Debian's Chromium or Firefox ESR, headless, as root, on a machine without a
-// network beyond localhost. Firefox is driven over WebDriver BiDi.
-export async function launch(name = 'chromium') {
+// network beyond localhost. Firefox is driven over WebDriver BiDi, with
+// `firefoxPrefs` set besides the project's own.
+export async function launch(name = 'chromium', { firefoxPrefs = {} } = {}) {
     const profile = await mkdtemp(join(tmpdir(), `squawkorama-${name}-`));
     const options =
         name === 'firefox'
@@ -25,6 +26,7 @@ export async function launch(name = 'chromium') {
                       'datareporting.policy.dataSubmissionEnabled': false,
                       'network.captive-portal-service.enabled': false,
                       'network.connectivity-service.enabled': false,
+                      ...firefoxPrefs,
                   },
               }
             : {

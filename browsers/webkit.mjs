@@ -54,12 +54,18 @@ export class WebKit {
     #xServer;
     #base;
 
-    static async launch() {
+    // The MiniBrowser takes its light or dark scheme from `gtkTheme`
+    // ('Adwaita', 'Adwaita:dark'), through its driver's environment.
+    static async launch({ gtkTheme } = {}) {
         const xServer = await startXServer();
         const port = await freePort();
         const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
             stdio: ['ignore', 'ignore', 'inherit'],
-            env: { ...process.env, DISPLAY: xServer.display },
+            env: {
+                ...process.env,
+                DISPLAY: xServer.display,
+                ...(gtkTheme && { GTK_THEME: gtkTheme }),
+            },
         });
         const webkit = new WebKit(driver, xServer, `http://127.0.0.1:${port}`);
         try {

@@ -16,6 +16,7 @@ import {
     serve,
     serveWithPrelude,
 } from '@squawkorama/browsers/browser.mjs';
+import { chromiumPrepare, firefoxPrefs } from './readers.mjs';
 
 // Chromium and Firefox through puppeteer, WebKitGTK through its WebDriver:
 // all unless SQUAWKORAMA_ENGINES names some (separated by commas).
@@ -27,8 +28,8 @@ const CDP = "Chromium's DevTools protocol, which only Chromium speaks";
 const BEFORE_PAGE = "a script of the test's own run before the page's";
 
 // What an engine cannot show: the behaviour file, and the tests in it whose
-// names match `tests` (all if none), not run in `engines`, and why. The same
-// table is in docs/testing.md.
+// names, or the title of whose reader's colours, match `tests` (all if
+// none), not run in `engines`, and why. The same table is in docs/testing.md.
 export const CANNOT_SHOW = [
     {
         file: 'loading.test.mjs',
@@ -58,6 +59,12 @@ export const CANNOT_SHOW = [
         engines: ['webkit'],
         why: "the accessibility tree read through puppeteer's snapshot; WebDriver has none",
     },
+    {
+        file: 'reading_order_look.test.mjs',
+        tests: /^forced colours/u,
+        engines: ['webkit'],
+        why: 'WebKitGTK has no forced colours',
+    },
 ];
 
 // Whether `engine` can show test `name` of behaviour file `file`.
@@ -72,12 +79,15 @@ export function canShow(engine, file, name) {
 
 // `tests(engine, test)` in a describe of each engine's name. `test` is
 // node:test's, for the tests of the file at `fileUrl` that the engine can
-// show; the others are left out, as CANNOT_SHOW says.
-export function inEachEngine(fileUrl, tests) {
+// show; the others are left out, as CANNOT_SHOW says. Given a reader's
+// colours, `{ title, scheme, forcedColours }` (scheme 'light' or 'dark'),
+// each engine is started with them, in a describe named by both, and left
+// out where it cannot show `title`.
+export function inEachEngine(fileUrl, tests, { title: coloursTitle, ...colours } = {}) {
     const file = basename(fileURLToPath(fileUrl));
-    for (const name of ENGINES.filter(engine => canShow(engine, file, ''))) {
-        describe(name, () => {
-            const engine = new EngineFixture(name);
+    for (const name of ENGINES.filter(engine => canShow(engine, file, coloursTitle ?? ''))) {
+        describe(coloursTitle === undefined ? name : `${name}: ${coloursTitle}`, () => {
+            const engine = new EngineFixture(name, colours);
             before(() => engine.start());
             after(() => engine.stop());
             const test = (title, ...rest) =>
@@ -87,25 +97,34 @@ export function inEachEngine(fileUrl, tests) {
     }
 }
 
+// The GTK theme that gives WebKitGTK a scheme.
+const GTK_THEMES = { light: 'Adwaita', dark: 'Adwaita:dark' };
+
 class EngineFixture {
     #server = null;
     // WebKitGTK's page served with what Chromium and Firefox are given before
     // the page loads: the watchers, and also the pause held.
     #holdingServer = null;
     #browser = null;
+    #colours;
 
-    constructor(name) {
+    constructor(name, colours) {
         this.name = name;
+        this.#colours = colours;
     }
 
     async start() {
+        const { scheme, forcedColours } = this.#colours;
         if (this.name === 'webkit') {
+            assert.ok(!forcedColours, 'WebKitGTK has no forced colours');
             this.#server = await serveWithPrelude(pageWatchers);
             this.#holdingServer = await serveWithPrelude(pageWatchers + pauseHolder);
-            this.#browser = await WebKit.launch();
+            this.#browser = await WebKit.launch({ gtkTheme: GTK_THEMES[scheme] });
         } else {
             this.#server = await serve();
-            this.#browser = await launch(this.name);
+            this.#browser = await launch(this.name, {
+                firefoxPrefs: firefoxPrefs(this.#colours),
+            });
         }
     }
 
@@ -135,6 +154,11 @@ class EngineFixture {
             );
             const server = prepare === holdPause ? this.#holdingServer : this.#server;
             parrot = await ParrotPage.openInWebKit(this.#browser, server.url);
+        } else if (this.name === 'chromium' && Object.keys(this.#colours).length > 0) {
+            parrot = await ParrotPage.open(this.puppeteer, this.url, async page => {
+                await chromiumPrepare(this.#colours)(page);
+                await prepare?.(page);
+            });
         } else {
             parrot = await ParrotPage.open(this.puppeteer, this.url, prepare);
         }

@@ -18,10 +18,31 @@ async function launchOn(prepareProfile, options) {
     return { browser, close };
 }
 
-// Chromium: the scheme and forced colours emulated, the font settings made
-// through the DevTools protocol, as its settings page makes them; the
-// minimum font size, which the protocol cannot set, in the profile's
-// preferences.
+// What prepares a Chromium page, before it loads, for a reader's scheme,
+// forced colours, default font size and monospace font: through the DevTools
+// protocol, as its settings page makes them.
+export const chromiumPrepare =
+    ({ scheme, forcedColours, defaultSize, monospace }) =>
+    async page => {
+        const session = await page.createCDPSession();
+        const features = [
+            { name: 'prefers-color-scheme', value: scheme ?? '' },
+            { name: 'forced-colors', value: forcedColours ? 'active' : '' },
+        ];
+        await session.send('Emulation.setEmulatedMedia', { features });
+        await session.send('Page.enable');
+        if (defaultSize) {
+            const fontSizes = { standard: defaultSize };
+            await session.send('Page.setFontSizes', { fontSizes });
+        }
+        if (monospace) {
+            const fontFamilies = { fixed: monospace };
+            await session.send('Page.setFontFamilies', { fontFamilies });
+        }
+    };
+
+// Chromium: its pages prepared as chromiumPrepare says; the minimum font
+// size, which the DevTools protocol cannot set, in the profile's preferences.
 function chromium() {
     let shared;
     return {
@@ -46,29 +67,33 @@ function chromium() {
                         args: ['--no-sandbox', '--disable-gpu', '--no-first-run'],
                     },
                 ));
-            const prepare = async page => {
-                const session = await page.createCDPSession();
-                const features = [
-                    { name: 'prefers-color-scheme', value: scheme ?? '' },
-                    { name: 'forced-colors', value: forcedColours ? 'active' : '' },
-                ];
-                await session.send('Emulation.setEmulatedMedia', { features });
-                await session.send('Page.enable');
-                if (defaultSize) {
-                    const fontSizes = { standard: defaultSize };
-                    await session.send('Page.setFontSizes', { fontSizes });
-                }
-                if (monospace) {
-                    const fontFamilies = { fixed: monospace };
-                    await session.send('Page.setFontFamilies', { fontFamilies });
-                }
-            };
             return {
                 browser: (own || shared).browser,
-                prepare,
+                prepare: chromiumPrepare({ scheme, forcedColours, defaultSize, monospace }),
                 close: async () => own && own.close(),
             };
         },
+    };
+}
+
+// Firefox's preferences for a reader's settings, each as its settings page
+// makes it.
+export function firefoxPrefs({ scheme, forcedColours, defaultSize, minimumSize, monospace }) {
+    const dark = scheme === 'dark';
+    return {
+        ...(scheme && {
+            'ui.systemUsesDarkTheme': dark ? 1 : 0,
+            'layout.css.prefers-color-scheme.content-override': dark ? 0 : 1,
+        }),
+        // Its own high-contrast colours, as its settings' "Colors" dialog sets them.
+        ...(forcedColours && {
+            'browser.display.document_color_use': 2,
+            'browser.display.background_color': dark ? '#000000' : '#ffffff',
+            'browser.display.foreground_color': dark ? '#ffffff' : '#000000',
+        }),
+        ...(defaultSize && { 'font.size.variable.x-western': defaultSize }),
+        ...(minimumSize && { 'font.minimum-size.x-western': minimumSize }),
+        ...(monospace && { 'font.name.monospace.x-western': monospace }),
     };
 }
 
@@ -77,28 +102,12 @@ function firefox() {
     return {
         start: async () => {},
         stop: async () => {},
-        async open({ scheme, forcedColours, defaultSize, minimumSize, monospace }) {
-            const dark = scheme === 'dark';
-            const prefs = {
-                ...(scheme && {
-                    'ui.systemUsesDarkTheme': dark ? 1 : 0,
-                    'layout.css.prefers-color-scheme.content-override': dark ? 0 : 1,
-                }),
-                // Its own high-contrast colours, as its settings' "Colors" dialog sets them.
-                ...(forcedColours && {
-                    'browser.display.document_color_use': 2,
-                    'browser.display.background_color': dark ? '#000000' : '#ffffff',
-                    'browser.display.foreground_color': dark ? '#ffffff' : '#000000',
-                }),
-                ...(defaultSize && { 'font.size.variable.x-western': defaultSize }),
-                ...(minimumSize && { 'font.minimum-size.x-western': minimumSize }),
-                ...(monospace && { 'font.name.monospace.x-western': monospace }),
-            };
+        async open(settings) {
             const { browser, close } = await launchOn(async () => {}, {
                 browser: 'firefox',
                 protocol: 'webDriverBiDi',
                 executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
-                extraPrefsFirefox: prefs,
+                extraPrefsFirefox: firefoxPrefs(settings),
             });
             return { browser, prepare: async () => {}, close };
         },

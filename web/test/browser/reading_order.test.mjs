@@ -2,25 +2,14 @@
 // Chromium, Firefox and WebKitGTK: where each letter shows, measured from the
 // page's layout, the cursor where the next letter will show, and the phrase
 // reaching the program as typed; every frame while a phrase is typed in
-// reading order, none in the order typed. And the light and dark schemes in
-// WebKitGTK, which follows the GTK theme (display.test.mjs checks them in
-// the others). The pixels are checked in reading_order_pixels.test.mjs and
+// reading order, none in the order typed. And the light and dark schemes,
+// which WebKitGTK follows from the GTK theme. The pixels are checked in reading_order_pixels.test.mjs and
 // reading_order_look.test.mjs.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import {
-    PROMPT_END,
-    ParrotPage,
-    TITLE_ROWS,
-    launch,
-    screenRows,
-    serve,
-    waitFor,
-    waitInPage,
-} from '@squawkorama/browsers/browser.mjs';
-import { WebKit } from '@squawkorama/browsers/webkit.mjs';
+import { PROMPT_END, TITLE_ROWS, waitFor, waitInPage } from '@squawkorama/browsers/browser.mjs';
 import bidiFactory from 'bidi-js';
 import { visualOrder } from '../../page/addons/visual_order.js';
+import { inEachEngine } from './fixture.mjs';
 import { contrast } from './readers.mjs';
 import { answered, prompted } from './screens.mjs';
 
@@ -122,162 +111,98 @@ function schemeColours() {
     };
 }
 
-// Engine `name` started: a page of the parrot opened in it for each test,
-// with scripts run in it and keys typed; in Chromium and Firefox, no error on
-// the page.
-async function startEngine(name) {
-    if (name === 'webkit') {
-        const webkit = await WebKit.launch();
-        const open = async url => {
-            const page = await webkit.newPage();
-            await page.goto(url);
-            return page;
-        };
-        return { open, close: () => webkit.close() };
-    }
-    const { browser, close } = await launch(name);
-    const open = async url => {
-        const parrot = await ParrotPage.open(browser, url);
-        const { page } = parrot;
-        const closePage = async () => {
-            await parrot.close();
-            assert.deepEqual(parrot.errors, [], 'errors on the page');
-        };
-        const type = text => page.keyboard.type(text);
-        return {
-            evaluate: page.evaluate.bind(page),
-            type,
-            press: keys => parrot.press(keys),
-            close: closePage,
-        };
-    };
-    return { open, close };
-}
-
-// Waits until the screen shows `rows`.
-function showsRows(page, rows) {
-    const wanted = JSON.stringify(rows);
-    return waitFor(async () => JSON.stringify(await page.evaluate(screenRows)) === wanted, {
-        what: rows.at(-1),
-    });
-}
-
-let server;
-before(async () => {
-    server = await serve();
-});
-after(async () => {
-    await server?.close();
-});
-
-for (const engine of ['chromium', 'firefox', 'webkit']) {
-    describe(engine, () => {
-        let browser;
-        before(async () => {
-            browser = await startEngine(engine);
-        });
-        after(async () => {
-            await browser?.close();
-        });
-
-        for (const { name, phrase, shows, cursor } of PHRASES) {
-            test(`${name} shows in reading order, a letter to a cell, and reaches the program as typed`, async t => {
-                const page = await browser.open(server.url);
-                t.after(() => page.close());
-                await showsRows(page, TITLE_ROWS);
-                await waitInPage(page, () => document.activeElement === window.terminal.textarea);
-                await page.type(phrase);
-                // The buffer keeps the order typed.
-                await showsRows(page, prompted(phrase));
-                // The row drawn again once it holds every letter typed, in
-                // whatever order.
-                const start = PROMPT_END.x;
-                const letters = text => [...text.replaceAll(' ', '')].sort().join('');
-                let shown;
-                const { row, typed } = await waitFor(
-                    async () => {
-                        const drawn = await page.evaluate(shownRow, PROMPT_END.y).catch(() => null);
-                        const pieces = drawn?.pieces.filter(({ column }) => column >= start) ?? [];
-                        shown = pieces.map(({ text }) => text).join('');
-                        return letters(shown) === letters(phrase) && { row: drawn, typed: pieces };
-                    },
-                    { failure: () => new Error(`timed out; the row shows ${shown}`) },
-                );
-                assert.equal(shown.trimEnd(), shows, 'the order shown');
-                for (const piece of typed.filter(({ text }) => text.trim() !== '')) {
-                    // The letters' ink centred on their cells, evenly spaced
-                    // whatever the font that draws them.
-                    const centre = (piece.left + piece.right) / 2;
-                    const cellsCentre = (piece.column + piece.columns / 2) * row.cell;
-                    assert.ok(
-                        Math.abs(centre - cellsCentre) <= row.cell / 4,
-                        `${piece.text} off its cells: ${JSON.stringify(piece)}, cell ${row.cell}`,
-                    );
-                }
-                assert.equal(row.cursor, start + cursor, 'the cursor');
-                await page.press('Enter');
-                await showsRows(page, answered(phrase));
-            });
-        }
-
-        test('a row with right-to-left text is never painted in the order typed', async t => {
-            const page = await browser.open(server.url);
-            t.after(() => page.close());
-            await showsRows(page, TITLE_ROWS);
-            await waitInPage(page, () => document.activeElement === window.terminal.textarea);
-            const phrase = PHRASES.at(-1).phrase;
-            const columns = await page.evaluate(() => window.terminal.cols);
-            const prompt = TITLE_ROWS.at(-1);
-            const allowed = [...phrase, ''].map((_, typed) =>
-                readingOrder(prompt + phrase.slice(0, typed), columns),
+inEachEngine(import.meta.url, (browser, test) => {
+    for (const { name, phrase, shows, cursor } of PHRASES) {
+        test(`${name} shows in reading order, a letter to a cell, and reaches the program as typed`, async t => {
+            const parrot = await browser.openParrot(t);
+            await parrot.waitForScreen(TITLE_ROWS);
+            await waitInPage(
+                parrot.page,
+                () => document.activeElement === window.terminal.textarea,
             );
-            await page.evaluate(watchFrames, PROMPT_END.y, allowed);
-            for (const letter of phrase) {
-                await page.type(letter);
-            }
-            await showsRows(page, prompted(phrase));
-            const last = allowed.at(-1);
-            await waitFor(async () => (await page.evaluate(shownRow, PROMPT_END.y)) !== null, {
-                what: last,
-            });
-            await waitInPage(page, () => window.framesSeen.shown > 0);
-            const { shown, otherwise } = await page.evaluate(framesSeen);
-            t.diagnostic(`${shown} frames watched`);
-            assert.deepEqual(otherwise, [], 'frames not in reading order');
-        });
-    });
-}
-
-// WebKitGTK takes the scheme from the GTK theme its MiniBrowser starts with;
-// it has no forced colours, and its driver takes no screenshot through the
-// project's client, so the colours are those the page computes.
-describe('webkit: the light and dark schemes', () => {
-    for (const [scheme, theme] of [
-        ['light', 'Adwaita'],
-        ['dark', 'Adwaita:dark'],
-    ]) {
-        test(`${scheme}: the page and the terminal in it, text at 7:1`, async t => {
-            // The driver and its browser take this process's environment.
-            process.env.GTK_THEME = theme;
-            const webkit = await startEngine('webkit').finally(() => delete process.env.GTK_THEME);
-            let page;
-            t.after(async () => {
-                await page?.close();
-                await webkit.close();
-            });
-            page = await webkit.open(server.url);
-            await showsRows(page, TITLE_ROWS);
-            const colours = await page.evaluate(schemeColours);
-            assert.equal(colours.dark, scheme === 'dark');
-            for (const part of ['page', 'terminal']) {
-                const [text, background] = colours[part];
-                assert.equal(
-                    background.reduce((sum, c) => sum + c) > 384,
-                    scheme === 'light',
-                    `the ${part}'s background`,
+            await parrot.type(phrase);
+            // The buffer keeps the order typed.
+            await parrot.waitForScreen(prompted(phrase));
+            // The row drawn again once it holds every letter typed, in
+            // whatever order.
+            const start = PROMPT_END.x;
+            const letters = text => [...text.replaceAll(' ', '')].sort().join('');
+            let shown;
+            const { row, typed } = await waitFor(
+                async () => {
+                    const drawn = await parrot.evaluate(shownRow, PROMPT_END.y).catch(() => null);
+                    const pieces = drawn?.pieces.filter(({ column }) => column >= start) ?? [];
+                    shown = pieces.map(({ text }) => text).join('');
+                    return letters(shown) === letters(phrase) && { row: drawn, typed: pieces };
+                },
+                { failure: () => new Error(`timed out; the row shows ${shown}`) },
+            );
+            assert.equal(shown.trimEnd(), shows, 'the order shown');
+            for (const piece of typed.filter(({ text }) => text.trim() !== '')) {
+                // The letters' ink centred on their cells, evenly spaced
+                // whatever the font that draws them.
+                const centre = (piece.left + piece.right) / 2;
+                const cellsCentre = (piece.column + piece.columns / 2) * row.cell;
+                assert.ok(
+                    Math.abs(centre - cellsCentre) <= row.cell / 4,
+                    `${piece.text} off its cells: ${JSON.stringify(piece)}, cell ${row.cell}`,
                 );
-                assert.ok(contrast(text, background) >= 7, `the ${part}'s text`);
             }
+            assert.equal(row.cursor, start + cursor, 'the cursor');
+            await parrot.press('Enter');
+            await parrot.waitForScreen(answered(phrase));
         });
     }
+
+    test('a row with right-to-left text is never painted in the order typed', async t => {
+        const parrot = await browser.openParrot(t);
+        await parrot.waitForScreen(TITLE_ROWS);
+        await waitInPage(parrot.page, () => document.activeElement === window.terminal.textarea);
+        const phrase = PHRASES.at(-1).phrase;
+        const columns = await parrot.evaluate(() => window.terminal.cols);
+        const prompt = TITLE_ROWS.at(-1);
+        const allowed = [...phrase, ''].map((_, typed) =>
+            readingOrder(prompt + phrase.slice(0, typed), columns),
+        );
+        await parrot.evaluate(watchFrames, PROMPT_END.y, allowed);
+        for (const letter of phrase) {
+            await parrot.type(letter);
+        }
+        await parrot.waitForScreen(prompted(phrase));
+        const last = allowed.at(-1);
+        await waitFor(async () => (await parrot.evaluate(shownRow, PROMPT_END.y)) !== null, {
+            what: last,
+        });
+        await waitInPage(parrot.page, () => window.framesSeen.shown > 0);
+        const { shown, otherwise } = await parrot.evaluate(framesSeen);
+        t.diagnostic(`${shown} frames watched`);
+        assert.deepEqual(otherwise, [], 'frames not in reading order');
+    });
 });
+
+// The light and dark schemes, as the page computes its colours: WebKitGTK
+// takes the scheme from the GTK theme its MiniBrowser starts with.
+// display.test.mjs checks Chromium's and Firefox's on their screenshots too.
+for (const scheme of ['light', 'dark']) {
+    inEachEngine(
+        import.meta.url,
+        (browser, test) => {
+            test(`${scheme}: the page and the terminal in it, text at 7:1`, async t => {
+                const parrot = await browser.openParrot(t);
+                await parrot.waitForScreen(TITLE_ROWS);
+                const colours = await parrot.evaluate(schemeColours);
+                assert.equal(colours.dark, scheme === 'dark');
+                for (const part of ['page', 'terminal']) {
+                    const [text, background] = colours[part];
+                    assert.equal(
+                        background.reduce((sum, c) => sum + c) > 384,
+                        scheme === 'light',
+                        `the ${part}'s background`,
+                    );
+                    assert.ok(contrast(text, background) >= 7, `the ${part}'s text`);
+                }
+            });
+        },
+        { title: `the ${scheme} scheme`, scheme },
+    );
+}

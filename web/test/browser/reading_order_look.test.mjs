@@ -1,17 +1,11 @@
-// A row drawn in reading order keeps the widget's look, in pixels, in
-// Chromium and Firefox, in the light and dark schemes and in forced colours:
+// A row drawn in reading order keeps the widget's look, in pixels, in each
+// engine, in the light and dark schemes and in forced colours:
 // each cell of a right-to-left row, where its letter shows, looks as the
 // widget draws a cell of a left-to-right row with the same attributes, the
 // selection and the cursor's styles too.
-import { after, before, describe, test } from 'node:test';
-import {
-    ParrotPage,
-    TITLE_ROWS,
-    serve,
-    waitFor,
-    waitInPage,
-} from '@squawkorama/browsers/browser.mjs';
-import { READERS, shoot } from './readers.mjs';
+import { TITLE_ROWS, waitFor, waitInPage } from '@squawkorama/browsers/browser.mjs';
+import { inEachEngine } from './fixture.mjs';
+import { shoot } from './readers.mjs';
 
 const ESC = '\x1b';
 // Written on each row: a left-to-right row whose fifth cell has the
@@ -111,39 +105,18 @@ async function waitUntilAlike(page, pairs) {
     );
 }
 
-const twoFrames = page =>
-    page.evaluate(
-        () => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve))),
-    );
-
-let server;
-before(async () => {
-    server = await serve();
-});
-after(async () => {
-    await server?.close();
-});
-
 const SETTINGS = [
     { name: 'light', settings: { scheme: 'light' } },
     { name: 'dark', settings: { scheme: 'dark' } },
     { name: 'forced colours', settings: { scheme: 'dark', forcedColours: true } },
 ];
 
-for (const [engine, reader] of Object.entries(READERS)) {
-    describe(engine, () => {
-        before(() => reader.start());
-        after(() => reader.stop());
-
-        for (const { name, settings } of SETTINGS) {
+for (const { name, settings } of SETTINGS) {
+    inEachEngine(
+        import.meta.url,
+        (browser, test) => {
             test(`${name}: a right-to-left row's cells look as the widget draws them`, async t => {
-                const { browser, prepare, close } = await reader.open(settings);
-                let parrot;
-                t.after(async () => {
-                    await parrot?.close();
-                    await close();
-                });
-                parrot = await ParrotPage.open(browser, server.url, prepare);
+                const parrot = await browser.openParrot(t);
                 const { page } = parrot;
                 await parrot.waitForScreen(TITLE_ROWS);
                 await waitInPage(page, () => document.querySelector('#terminal > pre') === null);
@@ -169,7 +142,7 @@ for (const [engine, reader] of Object.entries(READERS)) {
                 // on the letter that shows fifth.
                 cells = await page.evaluate(writeRows, [plain('0'), rightToLeft('0')], false, AWAY);
                 await page.evaluate(x => window.terminal.select(x, 0, 1), STYLED);
-                await twoFrames(page);
+                await parrot.framesDrawn();
                 let shot = await shoot(page);
                 const selected = [STYLED - 1, STYLED].map(x => lookOf(shot, cells[0][x]));
                 await page.evaluate(x => window.terminal.select(x, 1, 1), STYLED - 1);
@@ -196,7 +169,7 @@ for (const [engine, reader] of Object.entries(READERS)) {
                         true,
                         `\x1b[1;${STYLED}H`,
                     );
-                    await twoFrames(page);
+                    await parrot.framesDrawn();
                     shot = await shoot(page);
                     const cursor = lookOf(shot, cells[0][STYLED - 1]);
                     await page.evaluate(writeRows, [plain('0'), rightToLeft('0')], true);
@@ -209,6 +182,7 @@ for (const [engine, reader] of Object.entries(READERS)) {
                     ]);
                 }
             });
-        }
-    });
+        },
+        { title: name, ...settings },
+    );
 }
