@@ -65,6 +65,11 @@ export const CANNOT_SHOW = [
         engines: ['webkit'],
         why: 'WebKitGTK has no forced colours',
     },
+    {
+        file: 'reading_order_pixels.test.mjs',
+        engines: ['webkit'],
+        why: "WebKitGTK sets each glyph on a whole pixel, so a one-pixel stroke (Hebrew's ו) shades otherwise in a cell of its own than in running text, past the comparison's tolerance; reading_order.test.mjs checks its order there from the layout",
+    },
 ];
 
 // Whether `engine` can show test `name` of behaviour file `file`.
