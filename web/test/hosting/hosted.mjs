@@ -46,7 +46,9 @@ if (strict) {
     const expected = [
         { path: './', type: /^text\/html/u },
         { path: 'squawkorama.wasm', type: /^application\/wasm$/u },
-        { path: 'widget.js', type: /^text\/javascript$/u },
+        // nginx's own types give .js as application/javascript, a name for
+        // JavaScript that browsers take for a module script as well.
+        { path: 'widget.js', type: /^(text|application)\/javascript$/u },
         { path: 'xterm.css', type: /^text\/css$/u },
         { path: 'manifest.webmanifest', type: /^application\/manifest\+json$/u },
     ];
