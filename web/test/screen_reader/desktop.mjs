@@ -1,8 +1,9 @@
 // A blind user's desktop for the screen-reader tests: Debian's Orca on a
 // virtual X server with a window manager and a session bus of the test's own.
-// What Orca says goes through a speech-dispatcher of the test's own to say.sh,
-// which logs each utterance and takes as long as espeak-ng would to say it, so
-// that Orca queues and cuts off speech as with a sound card. The keys are
+// What Orca says goes through a speech-dispatcher of the test's own to
+// heard_module.mjs, which logs each utterance and takes as long as espeak-ng
+// would to say it, so that Orca queues and cuts off speech as with a sound
+// card. The keys are
 // typed through xdotool, as a user types them (Shift for each capital).
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -16,28 +17,24 @@ import { fileURLToPath } from 'node:url';
 import { waitFor } from '@squawkorama/browsers/waiting.mjs';
 import { startXServer } from '@squawkorama/browsers/x_server.mjs';
 
-const SAY = fileURLToPath(new URL('say.sh', import.meta.url));
+const HEARD_MODULE = fileURLToPath(new URL('heard_module.mjs', import.meta.url));
 // How long anything may take to be heard before the run counts as failed.
 export const HEARING_MS = 60000;
 
 // The speech-dispatcher's settings: no sound card, its one output module
-// say.sh.
+// heard_module.mjs, logging to `heard`.
 function speechSettings(heard) {
     return {
         'speechd.conf': [
             'AudioOutputMethod "alsa"',
             'AudioALSADevice "null"',
-            'AddModule "heard" "sd_generic" "heard.conf"',
+            `AddModule "heard" "${HEARD_MODULE}" "heard.conf"`,
             'DefaultModule heard',
             'DefaultLanguage "en"',
             // Orca is handed this one; none other is started.
             'DisableAutoSpawn',
         ],
-        'modules/heard.conf': [
-            `GenericExecuteSynth "printf %s \\'$DATA\\' | ${SAY} ${heard}"`,
-            'GenericLanguage "en" "en" "utf-8"',
-            'AddVoice "en" "MALE1" "en"',
-        ],
+        'modules/heard.conf': [`HeardLog "${heard}"`],
     };
 }
 
@@ -197,14 +194,17 @@ export class Desktop {
     }
 
     // Waits until an utterance after the first `from` that `pattern` finds has
-    // been said to its end; resolves with its index and the time it began.
-    async hear(pattern, from = 0) {
+    // been said to its end, or, with `begun`, has begun; resolves with its
+    // index and the time it began.
+    async hear(pattern, from = 0, { begun = false } = {}) {
         const deadline = Date.now() + HEARING_MS;
         for (;;) {
             const heard = await this.heard();
             const index = heard.findIndex(
                 (utterance, i) =>
-                    i >= from && utterance.ended !== null && pattern.test(utterance.text),
+                    i >= from &&
+                    (begun || utterance.ended !== null) &&
+                    pattern.test(utterance.text),
             );
             if (index >= 0) {
                 return { index, time: heard[index].began };

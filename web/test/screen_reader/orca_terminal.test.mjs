@@ -124,35 +124,21 @@ describe('GNOME Terminal', () => {
     });
 
     // Orca says the rows as one to three long utterances, queued behind its
-    // echo of Return, for about a minute before the prompt. The test's
-    // speech-dispatcher may drop them (its generic module refuses a message
-    // that comes just as the one before ends), and then say the prompt at
-    // once, or drop that too. What came first, or that nothing did, is
-    // recorded: this case records today's speech rather than asserting it.
-    test('without it, what Orca says first is recorded: the rows of the picture, the prompt, or nothing', async t => {
+    // echo of Return, for about a minute before the prompt: the test listens
+    // only to the first of them beginning, and reports what was heard.
+    test('without it, Orca begins to spell the rows of the picture before it says the prompt, as ever', async t => {
         await inTerminal(t, async desktop => {
             const run = await startAtTheShell(desktop, 'squawkorama');
-            const first = await desktop
-                .hear(new RegExp(`${LETTERS.source}|${PROMPT.source}`, 'u'), run.index)
-                .catch(error => {
-                    if (!/not heard/u.test(error.message)) {
-                        throw error;
-                    }
-                    return null;
-                });
-            if (first === null) {
-                t.diagnostic(
-                    `neither the picture nor the prompt was said: ${await transcript(desktop, run.index)}`,
-                );
-                return;
-            }
-            const heard = await desktop.heard();
-            const spelled = LETTERS.test(heard[first.index].text);
-            t.diagnostic(
-                `${spelled ? 'the picture spelled' : 'the prompt, the picture dropped'}, ` +
-                    `${(first.time - run.time) / 1000} s after Return: ` +
-                    (await transcript(desktop, run.index)),
+            const first = await desktop.hear(
+                new RegExp(`${LETTERS.source}|${PROMPT.source}`, 'u'),
+                run.index,
+                { begun: true },
             );
+            const heard = await desktop.heard();
+            t.diagnostic(
+                `${(first.time - run.time) / 1000} s after Return: ${await transcript(desktop, run.index)}`,
+            );
+            assert.match(heard[first.index].text, LETTERS);
         });
     });
 });
