@@ -2,14 +2,12 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <iostream>
 #include <string_view>
 #include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "stream_bytes.hpp"
 #include "terminal.hpp"
 
 namespace squawkorama::platform {
@@ -30,23 +28,6 @@ void prepare_standard_streams()
     if (flags != -1 && (flags & O_NONBLOCK) != 0) {
         fcntl(STDIN_FILENO, F_SETFL, flags & ~O_NONBLOCK);
     }
-}
-
-ByteInput& standard_input()
-{
-    static StreamInput input(std::cin);
-    return input;
-}
-
-ByteOutput& standard_output()
-{
-    static StreamOutput output(std::cout);
-    return output;
-}
-
-const char* environment_variable(const char* name)
-{
-    return std::getenv(name);
 }
 
 bool input_is_console()

@@ -11,7 +11,6 @@
 
 #include <windows.h>
 
-#include "stream_bytes.hpp"
 #include "windows_console_text.hpp"
 
 namespace squawkorama::platform {
@@ -188,23 +187,6 @@ void prepare_standard_streams()
     if (is_console(output)) {
         static ConsoleOutput console_output(output); // std::cout's until exit
     }
-}
-
-ByteInput& standard_input()
-{
-    static StreamInput input(std::cin);
-    return input;
-}
-
-ByteOutput& standard_output()
-{
-    static StreamOutput output(std::cout);
-    return output;
-}
-
-const char* environment_variable(const char* name)
-{
-    return std::getenv(name);
 }
 
 bool input_is_console()
