@@ -64,20 +64,24 @@ class Lessons(unittest.TestCase):
         ("8-bit bytes past the 255th byte", b"\xe9" * 300 + NLB, b"\xe9" * 255, False),
     ]
 
+    def run_to_its_end(self, proc, typed, expected, waits):
+        """Types `typed`, expects `expected` and, if the run waits, nothing more
+        until Enter; then the run ends, with nothing else written."""
+        proc.stdin.write(typed)
+        proc.stdin.flush()
+        self.assertEqual(read_at_least(proc.stdout, len(expected)), expected)
+        if waits:
+            wait_until_reading_input(proc)
+            self.assertFalse(output_waiting(proc.stdout), "more came before Enter")
+            proc.stdin.write(NLB)
+            proc.stdin.flush()
+        self.assertEqual(proc.wait(timeout=30), 0)
+        self.assertEqual(proc.stdout.read(), b"")
+
     def test_each_lesson_is_said_three_times(self):
         for name, typed, said, waits in self.CASES:
             with self.subTest(name), start() as proc:
-                proc.stdin.write(typed)
-                proc.stdin.flush()
-                out = read_at_least(proc.stdout, len(transcript(said)))
-                self.assertEqual(out, transcript(said))
-                if waits:
-                    wait_until_reading_input(proc)
-                    self.assertFalse(output_waiting(proc.stdout), "more came before Enter")
-                    proc.stdin.write(NLB)
-                    proc.stdin.flush()
-                self.assertEqual(proc.wait(timeout=30), 0)
-                self.assertEqual(proc.stdout.read(), b"")
+                self.run_to_its_end(proc, typed, transcript(said), waits)
 
     def test_in_words_the_picture_is_named_and_a_wait_for_enter_is_said(self):
         cases = [
@@ -88,17 +92,7 @@ class Lessons(unittest.TestCase):
         for asked_with, args, env in IN_WORDS:
             for name, typed, said, waits in cases:
                 with self.subTest(name, asked_with=asked_with), start(args=args, env=env) as proc:
-                    proc.stdin.write(typed)
-                    proc.stdin.flush()
-                    expected = transcript_in_words(said, waits)
-                    self.assertEqual(read_at_least(proc.stdout, len(expected)), expected)
-                    if waits:
-                        wait_until_reading_input(proc)
-                        self.assertFalse(output_waiting(proc.stdout), "more came before Enter")
-                        proc.stdin.write(NLB)
-                        proc.stdin.flush()
-                    self.assertEqual(proc.wait(timeout=30), 0)
-                    self.assertEqual(proc.stdout.read(), b"")
+                    self.run_to_its_end(proc, typed, transcript_in_words(said, waits), waits)
 
 
 class EndOfInput(unittest.TestCase):
