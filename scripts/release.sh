@@ -105,8 +105,8 @@ archive_folder() {
 
 # The web page, to unpack on any static host: the built site with its .br and
 # .gz copies, the server settings, the licence, and the notices of what the
-# WebAssembly and the page bundle (xterm.js, bidi-js; Emscripten's runtime and the C
-# and C++ libraries compiled in, as Debian's emscripten package states them).
+# WebAssembly and the page bundle (xterm.js, bidi-js, asyncify-wasm; the C and
+# C++ libraries compiled in, as Debian's emscripten package states them).
 web_archive() {
     local folder=$work/squawkorama-$version-web
     build_site >/dev/null
@@ -115,6 +115,7 @@ web_archive() {
     cp LICENSE build/wasm/hosting/{HOSTING,nginx.conf,apache.conf} "$folder/"
     cp node_modules/@xterm/xterm/LICENSE "$folder/notices/xterm.js-LICENSE.txt"
     cp node_modules/bidi-js/LICENSE.txt "$folder/notices/bidi-js-LICENSE.txt"
+    cp node_modules/asyncify-wasm/LICENSE "$folder/notices/asyncify-wasm-LICENSE.txt"
     cp /usr/share/doc/emscripten/copyright "$folder/notices/emscripten-copyright.txt"
     find "$folder" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
     stamp "$folder"

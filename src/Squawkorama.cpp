@@ -13,7 +13,7 @@ int main(int argc, char* argv[])
     squawkorama::ByteInput& in = platform::standard_input();
     squawkorama::ByteOutput& out = platform::standard_output();
     // The arguments after the program's name; a program started with none at
-    // all, as the web page starts it, has no name either.
+    // all has no name either.
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (squawkorama::answer_command_line(arguments, platform::command_line, out)) {
         out.flush();

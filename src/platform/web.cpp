@@ -3,25 +3,26 @@
 #include <array>
 #include <cstddef>
 
-#include <emscripten.h>
-
 #include "terminal.hpp"
 
-// The page (web/page/program.js) hands these two to the module: its terminal shows
-// what the program writes, and its line editor supplies what the user types.
+// What the page (web/page/program.js) gives the program: its terminal shows
+// what the program writes, its line editor supplies what the user types, and
+// it keeps the time of a pause. A read and a pause hand the thread back to the
+// browser until they are over.
+#define FROM_THE_PAGE(name) __attribute__((import_module("page"), import_name(#name)))
+extern "C" {
 
 // Shows `size` bytes at `bytes` on the page's terminal, unchanged.
-EM_JS(void, show_on_terminal, (const char* bytes, int size),
-      { Module.showOutput(HEAPU8.slice(bytes, bytes + size)); });
+FROM_THE_PAGE(show_output) void show_output(const char* bytes, int size);
 
-// Waits, without blocking the page, until the user has ended a line, then
-// stores up to `capacity` bytes of it at `buffer` and returns their count.
-// The rest of a longer line comes with the next call. 0 ends the input.
-EM_ASYNC_JS(int, wait_for_typed_input, (char* buffer, int capacity), {
-    const bytes = await Module.readInput(capacity);
-    HEAPU8.set(bytes, buffer);
-    return bytes.length;
-});
+// Waits until the user has ended a line, then stores up to `capacity` bytes
+// of it at `buffer` and returns their count. The rest of a longer line comes
+// with the next call. 0 ends the input.
+FROM_THE_PAGE(read_input) int read_input(char* buffer, int capacity);
+
+// Returns once `milliseconds` have passed.
+FROM_THE_PAGE(pause) void pause_for(unsigned milliseconds);
+}
 
 namespace squawkorama::platform {
 namespace {
@@ -32,7 +33,7 @@ class TerminalOutput : public ByteOutput {
   public:
     void write(std::string_view bytes) override
     {
-        show_on_terminal(bytes.data(), static_cast<int>(bytes.size()));
+        show_output(bytes.data(), static_cast<int>(bytes.size()));
     }
 
     void flush() override {}
@@ -46,7 +47,7 @@ class TypedInput : public ByteInput {
             return static_cast<unsigned char>(returned_[--given_back_]);
         }
         if (next_ == count_ && !ended_) {
-            count_ = wait_for_typed_input(buffer_.data(), static_cast<int>(buffer_.size()));
+            count_ = read_input(buffer_.data(), static_cast<int>(buffer_.size()));
             next_ = 0;
             ended_ = count_ <= 0;
         }
@@ -106,8 +107,7 @@ bool input_is_console()
 
 void pause(std::chrono::milliseconds duration)
 {
-    // Unwinds to the browser's event loop and comes back when the time is up.
-    emscripten_sleep(static_cast<unsigned>(duration.count()));
+    pause_for(static_cast<unsigned>(duration.count()));
 }
 
 void clear(ByteOutput& out)

@@ -1,7 +1,8 @@
 // The keys pressed on the page before the terminal widget is in view, and
-// what is pasted meanwhile: kept until the widget has come, then handed to
-// it as if typed there, an input event at a time, and after that passed on,
-// until the widget, in view, takes the keys itself.
+// what is pasted meanwhile, from the page's first paint on: kept until the
+// widget has come, then handed to it as if typed there, an input event at a
+// time, and after that passed on, until the widget, in view, takes the keys
+// itself.
 
 import { Addon, listen } from './addons/addon.js';
 import { KEYS, copies, keyName } from './addons/keys.js';
@@ -19,8 +20,18 @@ export class EarlyKeys extends Addon {
     #typed = [];
     #terminal = null;
 
-    constructor() {
+    // `kept`: the keyboard and paste events before this, in order, taken
+    // first, each as `{ event, pasted }` with a paste's text, which its event
+    // no longer holds once handled.
+    constructor(kept = []) {
         super();
+        for (const { event, pasted } of kept) {
+            if (event.type === 'paste') {
+                this.#takePasted(event, pasted);
+            } else {
+                this.#keyDown(event);
+            }
+        }
         this.register(
             listen(document, 'keydown', this.#keyDown),
             listen(document, 'paste', this.#paste),
@@ -47,13 +58,15 @@ export class EarlyKeys extends Addon {
         }
     };
 
-    #paste = event => {
+    #paste = event => this.#takePasted(event, event.clipboardData.getData('text/plain'));
+
+    #takePasted(event, text) {
         if (this.#inWidget(event)) {
             return;
         }
-        this.#take(event.clipboardData.getData('text/plain').replace(/\r?\n/gu, '\r'));
+        this.#take(text.replace(/\r?\n/gu, '\r'));
         event.preventDefault();
-    };
+    }
 
     // What is typed in the widget, as after a click on it, it passes on itself.
     #inWidget({ target }) {

@@ -1,5 +1,7 @@
 // Puts the page together: each run of the program, on the terminal widget
 // with its line editor, or on a plain-text stand-in until the widget has loaded.
+// The page's own script (index.html) loads it once the page has been drawn,
+// and starts it with the program's download and the keys kept until then.
 
 import { Program } from './program.js';
 import { EarlyKeys } from './early_keys.js';
@@ -12,9 +14,6 @@ const message = document.getElementById('message');
 const again = document.getElementById('again');
 // The picture's name, as the page gives it to the picture it comes with.
 const pictureName = box.querySelector(':scope > pre').ariaLabel;
-// The program is fetched once the page with its picture has been drawn, so
-// that nothing is loading before the first paint that it could be charged for.
-const program = nextFrame().then(() => new Program('squawkorama.wasm'));
 
 // The terminal widget is most of what the page loads, and starting it takes
 // the main thread a while: it is fetched, with the parts each run puts on it,
@@ -30,10 +29,10 @@ const widget = firstOutput.then(async () => {
 // One run, from its start to its end or Ctrl-C. It starts at once, and what it
 // writes and the keys typed wait in the stand-in until the widget is there.
 // A run after another starts on a reset terminal.
-async function run({ after }) {
+async function run(program, { after, kept = [] }) {
     again.hidden = true;
     message.textContent = '';
-    const earlyKeys = new EarlyKeys();
+    const earlyKeys = new EarlyKeys(kept);
     // The keys are the widget's once it is in view.
     const standIn = new StandIn(box, shown, () => earlyKeys.dispose(), pictureName);
     const { promise: interrupted, resolve: interrupt } = Promise.withResolvers();
@@ -55,8 +54,7 @@ async function run({ after }) {
     // For whoever watches the page, the browser tests among them: how many
     // lines the run has asked for, the last of which it waits for.
     box.dataset.linesAsked = 0;
-    const loaded = await program;
-    const parrot = await loaded
+    const parrot = await program
         .start({
             write: bytes => standIn.write(bytes),
             readLine: () => {
@@ -94,12 +92,17 @@ function report(error) {
     message.textContent = `The parrot could not start: ${error.message}`;
 }
 
-run({ after: false }).catch(report);
-again.addEventListener('click', () => run({ after: true }).catch(report));
-// The service worker keeps the page's files for the visits after this one,
-// offline too (service_worker.js). It is registered once the widget has
-// loaded: the first visit's picture and widget do not wait for it, and their
-// files are in the browser's cache by then.
-if ('serviceWorker' in navigator) {
-    widget.then(() => navigator.serviceWorker.register('service_worker.js'));
+// Starts the first run, with `download`, the program's response to come, and
+// the keyboard and paste events `kept` since the page was shown.
+export function start(download, kept) {
+    const program = Program.downloaded(download);
+    run(program, { after: false, kept }).catch(report);
+    again.addEventListener('click', () => run(program, { after: true }).catch(report));
+    // The service worker keeps the page's files for the visits after this
+    // one, offline too (service_worker.js). It is registered once the widget
+    // has loaded: the first visit's picture and widget do not wait for it,
+    // and their files are in the browser's cache by then.
+    if ('serviceWorker' in navigator) {
+        widget.then(() => navigator.serviceWorker.register('service_worker.js'));
+    }
 }

@@ -3,10 +3,10 @@
 // that hand the thread to the browser, directly must be listed too. A frame
 // left out would trap at the first pause or read, in the browser only.
 //
-//     node web/tools/asyncify_frames.mjs <wasm-dis> <program.js> <symbol map> <list> <import>...
+//     node web/tools/asyncify_frames.mjs <wasm-dis> <program.wasm> <symbol map> <list> <import>...
 //
-// The program is emcc's output, its .wasm beside it, both removed when the
-// check fails so that the next build links again. The symbol map is emcc's
+// The program is emcc's output, removed when the check fails so that the next
+// build links again. The symbol map is emcc's
 // --emit-symbol-map, a function's index and name a line, removed once read;
 // the list is one name a line; the imports are those that hand the thread to
 // the browser. Calls through a pointer or a virtual function are not seen
@@ -14,8 +14,7 @@
 import { execFileSync } from 'node:child_process';
 import { readFileSync, rmSync } from 'node:fs';
 
-const [wasmDis, program, symbolMap, listFile, ...imports] = process.argv.slice(2);
-const wasm = program.replace(/\.js$/u, '.wasm');
+const [wasmDis, wasm, symbolMap, listFile, ...imports] = process.argv.slice(2);
 
 // The names as the list writes them: the map escapes a few bytes as \XX.
 const names = new Map(
@@ -89,6 +88,14 @@ for (const name of imports) {
         problems.push(`"${name}", which hands the thread to the browser, is not in the program.`);
     }
 }
+// asyncify-wasm keeps the state of an unwound stack in the memory below 1024
+// (page/program.js), where the linker puts nothing.
+const lowest = Math.min(
+    ...[...text.matchAll(/^ \(data \(i32\.const (\d+)\)/gmu)].map(([, at]) => Number(at)),
+);
+if (lowest < 1024) {
+    problems.push(`The program's data begins at ${lowest}, where asyncify-wasm keeps its state.`);
+}
 const unwinding = new Set([...listed, ...imports]);
 for (const name of below) {
     const unwinds = [...(calls.get(name) ?? [])].filter(callee => unwinding.has(callee));
@@ -106,7 +113,6 @@ if (problems.length > 0) {
     for (const problem of problems) {
         console.error(`- ${problem}`);
     }
-    rmSync(program, { force: true });
     rmSync(wasm, { force: true });
     process.exit(1);
 }

@@ -6,15 +6,12 @@
 // The files of the bundle written before are removed first, so the site holds
 // only this bundle's (the service worker keeps every file in the site).
 //
-// The program's JavaScript glue, which the page imports as ./squawkorama.js,
-// is the one the WebAssembly was linked with.
-//
-//     node web/tools/bundle.mjs <page folder> <glue> <xterm.css> <site folder> <list of files written>
+//     node web/tools/bundle.mjs <page folder> <xterm.css> <site folder> <list of files written>
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { join, relative, resolve } from 'node:path';
+import { join, relative } from 'node:path';
 import { build } from 'esbuild';
 
-const [pageFolder, glue, xtermStyleSheet, site, listFile] = process.argv.slice(2);
+const [pageFolder, xtermStyleSheet, site, listFile] = process.argv.slice(2);
 
 function previousFiles() {
     try {
@@ -34,7 +31,6 @@ const { metafile } = await build({
     // they are; page.js imports each by its own.
     entryPoints: [
         ...['page', 'widget'].map(name => join(pageFolder, `${name}.js`)),
-        { in: resolve(glue), out: 'squawkorama' },
         // The widget's style sheet, loaded with the widget.
         { in: xtermStyleSheet, out: 'xterm' },
     ],
@@ -55,17 +51,6 @@ const { metafile } = await build({
     legalComments: 'none',
     metafile: true,
     logLevel: 'warning',
-    plugins: [
-        {
-            name: 'program',
-            setup(esbuild) {
-                // esbuild reads the filter in Go's syntax, which has no flags.
-                esbuild.onResolve({ filter: /^\.\/squawkorama\.js$/ }, () => ({
-                    path: resolve(glue),
-                }));
-            },
-        },
-    ],
 });
 const written = Object.keys(metafile.outputs).map(path => relative(site, path));
 writeFileSync(listFile, `${written.join('\n')}\n`);

@@ -4,14 +4,17 @@
 // it (web/tools/first_output.mjs). The page's box holds an empty
 // `<pre role="img">` for it. The build fails if the output is not what plain
 // text shows (web/page/stand_in.js takes over the element and goes on from
-// that text), or if the name leaves out the words the picture shows.
+// that text), if the name leaves out the words the picture shows, or if the
+// security policy does not allow each of the page's inline scripts by its
+// hash.
 //
-//     node web/tools/first_html.mjs <index.html> <picture> <name> <written index.html>
+//     node web/tools/first_html.mjs <index.html> <security headers> <picture> <name> <written index.html>
+import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 
 const ESCAPES = { '&': '&amp;', '"': '&quot;', '<': '&lt;', '>': '&gt;' };
 
-const [template, pictureFile, nameFile, written] = process.argv.slice(2);
+const [template, headersFile, pictureFile, nameFile, written] = process.argv.slice(2);
 
 const output = readFileSync(pictureFile, 'utf8');
 const name = readFileSync(nameFile, 'utf8');
@@ -26,6 +29,16 @@ if (control >= 0) {
 }
 
 const page = readFileSync(template, 'utf8');
+const policy = JSON.parse(readFileSync(headersFile, 'utf8'))['Content-Security-Policy'];
+const scriptSources = /(?:^|;)\s*script-src ([^;]*)/u.exec(policy)?.[1].split(' ') ?? [];
+for (const [, script] of page.matchAll(/<script>([^]*?)<\/script>/gu)) {
+    const hash = `'sha256-${createHash('sha256').update(script).digest('base64')}'`;
+    if (!scriptSources.includes(hash)) {
+        throw new Error(
+            `${headersFile}: script-src does not allow the page's inline script, ${hash}`,
+        );
+    }
+}
 const box = '<pre role="img"></pre>';
 if (page.split(box).length !== 2) {
     throw new Error(`${template} should hold one ${box} for the picture`);

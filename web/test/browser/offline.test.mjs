@@ -1,5 +1,5 @@
 // The page after its first visit: a whole run with the server gone, a new
-// build on the server taken whole, page and program together, and in
+// build on the server taken whole, page and script together, and in
 // Chromium, installable as an app.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -53,12 +53,12 @@ class Deployment {
         await new Promise(resolve => this.server.close(resolve));
     }
 
-    // Another build: a changed page and a changed program, each marked, and
+    // Another build: a changed page and a changed script, each marked, and
     // its service worker written as the build writes it.
     async changeBuild() {
         const file = name => join(this.folder, name);
         await appendFile(file('index.html'), '<meta name="build" content="next">\n');
-        await appendFile(file('squawkorama.js'), 'globalThis.programBuild = "next";\n');
+        await appendFile(file('page.js'), 'globalThis.scriptBuild = "next";\n');
         const worker = await readFile(file('service_worker.js'), 'utf8');
         const files = Array.from(
             worker.matchAll(/^ {4}'(.+)': '[0-9a-f]{64}',$/gmu),
@@ -73,7 +73,7 @@ class Deployment {
             join(tools, 'service_worker.cmake'),
         ]);
         // The old compressed copies would be sent instead.
-        for (const name of ['index.html', 'squawkorama.js', 'service_worker.js']) {
+        for (const name of ['index.html', 'page.js', 'service_worker.js']) {
             await rm(file(`${name}.br`));
             await rm(file(`${name}.gz`));
         }
@@ -84,13 +84,13 @@ class Deployment {
     }
 }
 
-// Which build the page and its program came from, once the program has
+// Which build the page and its script came from, once the program has
 // asked for its line: 'next' for the changed one.
 const builds = async parrot => {
     await parrot.waitForScreen(TITLE_ROWS);
     return parrot.page.evaluate(() => ({
         page: document.querySelector('meta[name="build"]')?.content ?? 'first',
-        program: globalThis.programBuild ?? 'first',
+        script: globalThis.scriptBuild ?? 'first',
         controlled: navigator.serviceWorker.controller !== null,
     }));
 };
@@ -129,7 +129,7 @@ for (const browserName of BROWSERS) {
             await parrot.page.reload();
             assert.deepEqual(await builds(parrot), {
                 page: 'first',
-                program: 'first',
+                script: 'first',
                 controlled: true,
             });
             await playRun(parrot);
@@ -144,7 +144,7 @@ for (const browserName of BROWSERS) {
             await parrot.page.reload();
             assert.deepEqual(await builds(parrot), {
                 page: 'first',
-                program: 'first',
+                script: 'first',
                 controlled: true,
             });
             await waitInPage(
@@ -155,7 +155,7 @@ for (const browserName of BROWSERS) {
             await parrot.page.reload();
             assert.deepEqual(await builds(parrot), {
                 page: 'next',
-                program: 'next',
+                script: 'next',
                 controlled: true,
             });
             await playRun(parrot);
