@@ -115,6 +115,7 @@ export async function openWidget(box) {
     // task after the next frame; the second frame is after that task.
     terminal.open(box);
     terminal.element.classList.add('kept-back');
+    await nextTurn();
     terminal.loadAddon(new Keyboard());
     terminal.loadAddon(new ReadingOrder());
     const fit = new FitToWidth(room);
