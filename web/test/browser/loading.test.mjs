@@ -1,6 +1,7 @@
 // Before the terminal widget has loaded, in Debian's Chromium: the picture as
 // plain text, and the keys typed meanwhile, with the widget held back or the
-// processor slowed.
+// processor slowed; and the picture kept, with the reason, when the program
+// cannot be downloaded.
 import assert from 'node:assert/strict';
 
 import {
@@ -123,6 +124,30 @@ inEachEngine(import.meta.url, (browser, test) => {
         assert.ok(
             heights.every(height => height >= first && height - first <= rows / 2),
             `heights ${heights}`,
+        );
+    });
+
+    test('a program that cannot be downloaded is reported, and the picture stays', async t => {
+        const parrot = await ParrotPage.open(browser.puppeteer, browser.url, async page => {
+            await page.setBypassServiceWorker(true);
+            await page.setRequestInterception(true);
+            page.on('request', request =>
+                new URL(request.url()).pathname === '/squawkorama.wasm'
+                    ? request.respond({ status: 404, body: '' })
+                    : request.continue(),
+            );
+        });
+        t.after(() => parrot.close());
+        await waitInPage(parrot.page, () =>
+            document.getElementById('message').textContent.startsWith('The parrot could not start'),
+        );
+        assert.match(
+            await parrot.page.evaluate(() => document.getElementById('message').textContent),
+            /^The parrot could not start: \S*squawkorama\.wasm: 404 /u,
+        );
+        assert.equal(
+            await parrot.page.evaluate(() => document.querySelector('#terminal > pre').textContent),
+            OPENING,
         );
     });
 });
