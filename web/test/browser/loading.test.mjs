@@ -46,7 +46,8 @@ inEachEngine(import.meta.url, (browser, test) => {
             await parrot.close();
             assert.deepEqual(parrot.errors, [], 'errors on the page');
         });
-        await waitInPage(page, text => window.earlyViews.at(-1)?.text === text, OPENING);
+        // The page may not have begun to load yet: until then it has no views.
+        await waitInPage(page, text => window.earlyViews?.at(-1)?.text === text, OPENING);
         await page.keyboard.type('EARLY BIRX');
         await page.keyboard.press('Backspace');
         await page.keyboard.press('Escape');
