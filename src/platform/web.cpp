@@ -21,7 +21,7 @@ FROM_THE_PAGE(show_output) void show_output(const char* bytes, int size);
 FROM_THE_PAGE(read_input) int read_input(char* buffer, int capacity);
 
 // Returns once `milliseconds` have passed.
-FROM_THE_PAGE(pause) void pause_for(unsigned milliseconds);
+FROM_THE_PAGE(pause_for) void pause_for(unsigned milliseconds);
 }
 
 namespace squawkorama::platform {

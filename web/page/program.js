@@ -65,7 +65,8 @@ export class Program {
                     memory().set(bytes, at);
                     return bytes.length;
                 },
-                pause: milliseconds => new Promise(resolve => setTimeout(resolve, milliseconds)),
+                pause_for: milliseconds =>
+                    new Promise(resolve => setTimeout(resolve, milliseconds)),
             },
             wasi_snapshot_preview1: {
                 proc_exit: status => {

@@ -6,11 +6,11 @@
 //     node web/tools/asyncify_frames.mjs <wasm-dis> <program.wasm> <symbol map> <list> <import>...
 //
 // The program is emcc's output, removed when the check fails so that the next
-// build links again. The symbol map is emcc's
-// --emit-symbol-map, a function's index and name a line, removed once read;
-// the list is one name a line; the imports are those that hand the thread to
-// the browser. Calls through a pointer or a virtual function are not seen
-// here: the frames that make them are listed by hand (web/CMakeLists.txt).
+// build links again. The symbol map is emcc's --emit-symbol-map, a function's
+// index and name a line, removed once read; the list is one name a line; the
+// imports are those that hand the thread to the browser. Calls through a
+// pointer or a virtual function are not seen here: the frames that make them
+// are listed by hand (web/CMakeLists.txt).
 import { execFileSync } from 'node:child_process';
 import { readFileSync, rmSync } from 'node:fs';
 
