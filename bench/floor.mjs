@@ -4,8 +4,9 @@
 // sooner. The two take turns, page first in every other round, so that the
 // machine's load falls alike on each. Prints each run's figures, the medians,
 // the page's first and largest contentful paint as a ratio of the floor's,
-// and the bytes each file of the page took as sent (Lighthouse's
-// total-byte-weight, headers included). With --write, it also writes the
+// the long tasks of each run as Lighthouse simulates them (what its Total
+// Blocking Time is made of), and the bytes each file of the page took as sent
+// (Lighthouse's total-byte-weight, headers included). With --write, it also writes the
 // bytes' table in a document, between the lines `<!-- bytes as sent -->` and
 // `<!-- end of bytes as sent -->`.
 //
@@ -55,6 +56,15 @@ function figures(lhr) {
         performance: Math.round(lhr.categories.performance.score * 100),
         metrics: METRICS.map(metric => lhr.audits[metric.audit].numericValue),
         bytes: lhr.audits['total-byte-weight'].numericValue,
+        // Each task longer than 50 ms once simulated on the slower processor:
+        // its script, or the page for work no script asked for.
+        longTasks: (lhr.audits['long-tasks'].details?.items ?? []).map(
+            ({ url, startTime, duration }) => ({
+                source: URL.canParse(url) ? new URL(url).pathname.slice(1) || 'the page' : url,
+                start: startTime,
+                duration,
+            }),
+        ),
         files: lhr.audits['total-byte-weight'].details.items.map(({ url, totalBytes }) => ({
             file: new URL(url).pathname.slice(1) || 'index.html',
             bytes: totalBytes,
@@ -121,6 +131,21 @@ async function main() {
                         ({ name: metric }, at) => `${metric} ${Math.round(run.metrics[at])} ms`,
                     ).join(', ') +
                     `, ${thousands(run.bytes)} bytes`,
+            ),
+        ),
+    );
+    console.log('\nLong tasks, simulated: source at start + duration, in ms');
+    ['page', 'floor'].forEach((name, index) =>
+        runs[index].forEach((run, number) =>
+            console.log(
+                `${name} run ${number + 1}: ` +
+                    (run.longTasks
+                        .toSorted((a, b) => a.start - b.start)
+                        .map(
+                            ({ source, start, duration }) =>
+                                `${source} at ${Math.round(start)} + ${Math.round(duration)}`,
+                        )
+                        .join(', ') || 'none'),
             ),
         ),
     );
