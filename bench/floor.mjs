@@ -6,9 +6,9 @@
 // the page's first and largest contentful paint as a ratio of the floor's,
 // the long tasks of each run as Lighthouse simulates them (what its Total
 // Blocking Time is made of), and the bytes each file of the page took as sent
-// (Lighthouse's total-byte-weight, headers included). With --write, it also writes the
-// bytes' table in a document, between the lines `<!-- bytes as sent -->` and
-// `<!-- end of bytes as sent -->`.
+// (Lighthouse's total-byte-weight, headers included). With --write, it also
+// writes the bytes' table in a document, between the lines
+// `<!-- bytes as sent -->` and `<!-- end of bytes as sent -->`.
 //
 //     node bench/floor.mjs [--write=document] [rounds] [page's site] [floor's site]
 //
@@ -50,23 +50,25 @@ export function floorOf(root) {
     return floor;
 }
 
+// A file of the site by its URL; Lighthouse names work of no file otherwise.
+const fileOf = url => (URL.canParse(url) ? new URL(url).pathname.slice(1) || 'index.html' : url);
+
 function figures(lhr) {
     return {
         load: loadavg()[0],
         performance: Math.round(lhr.categories.performance.score * 100),
         metrics: METRICS.map(metric => lhr.audits[metric.audit].numericValue),
         bytes: lhr.audits['total-byte-weight'].numericValue,
-        // Each task longer than 50 ms once simulated on the slower processor:
-        // its script, or the page for work no script asked for.
-        longTasks: (lhr.audits['long-tasks'].details?.items ?? []).map(
-            ({ url, startTime, duration }) => ({
-                source: URL.canParse(url) ? new URL(url).pathname.slice(1) || 'the page' : url,
-                start: startTime,
-                duration,
-            }),
-        ),
+        // Each task longer than 50 ms once simulated on the slower processor,
+        // in the order they ran, by the file that asked for it.
+        longTasks: (lhr.audits['long-tasks'].details?.items ?? [])
+            .toSorted((a, b) => a.startTime - b.startTime)
+            .map(
+                ({ url, startTime, duration }) =>
+                    `${fileOf(url)} at ${Math.round(startTime)} + ${Math.round(duration)}`,
+            ),
         files: lhr.audits['total-byte-weight'].details.items.map(({ url, totalBytes }) => ({
-            file: new URL(url).pathname.slice(1) || 'index.html',
+            file: fileOf(url),
             bytes: totalBytes,
         })),
     };
@@ -130,22 +132,9 @@ async function main() {
                     METRICS.map(
                         ({ name: metric }, at) => `${metric} ${Math.round(run.metrics[at])} ms`,
                     ).join(', ') +
-                    `, ${thousands(run.bytes)} bytes`,
-            ),
-        ),
-    );
-    console.log('\nLong tasks, simulated: source at start + duration, in ms');
-    ['page', 'floor'].forEach((name, index) =>
-        runs[index].forEach((run, number) =>
-            console.log(
-                `${name} run ${number + 1}: ` +
-                    (run.longTasks
-                        .toSorted((a, b) => a.start - b.start)
-                        .map(
-                            ({ source, start, duration }) =>
-                                `${source} at ${Math.round(start)} + ${Math.round(duration)}`,
-                        )
-                        .join(', ') || 'none'),
+                    `, ${thousands(run.bytes)} bytes\n` +
+                    `  long tasks, simulated (file at start + duration, in ms): ` +
+                    (run.longTasks.join(', ') || 'none'),
             ),
         ),
     );
